@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace tt::storage {
+
+/// The reason an operation failed, as a sentence a player-facing log can show.
+struct Error {
+    std::string message;
+};
+
+/// A value or the reason there is none.
+template <class T>
+class Result {
+public:
+    Result(T value) : state(std::move(value)) {}
+    Result(Error error) : state(std::move(error)) {}
+
+    bool IsOk() const { return std::holds_alternative<T>(state); }
+    explicit operator bool() const { return IsOk(); }
+
+    /// Only valid when IsOk().
+    T& Value() { return std::get<T>(state); }
+    const T& Value() const { return std::get<T>(state); }
+
+    /// Only valid when !IsOk().
+    const std::string& ErrorMessage() const { return std::get<Error>(state).message; }
+
+private:
+    std::variant<T, Error> state;
+};
+
+/// Success or the reason for a failure.
+class Status {
+public:
+    Status() = default;
+    Status(Error error) : error(std::move(error.message)), isOk(false) {}
+
+    static Status Ok() { return {}; }
+
+    bool IsOk() const { return isOk; }
+    explicit operator bool() const { return isOk; }
+    const std::string& ErrorMessage() const { return error; }
+
+private:
+    std::string error;
+    bool isOk = true;
+};
+
+}  // namespace tt::storage

@@ -1,0 +1,65 @@
+#include "platform/storage/SaveFile.h"
+
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/PlayerSaveCodec.h"
+
+namespace tt::storage {
+
+Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return Error{bytes.ErrorMessage()};
+    return PlayerSaveCodec::Read(bytes.Value());
+}
+
+Status SaveSave(const std::filesystem::path& path, const PlayerSaveRecord& record, FileOps& ops) {
+    return AtomicWriteFile(path, PlayerSaveCodec::Write(record), ops);
+}
+
+SaveFile::SaveFile(std::filesystem::path path, LogSink log, FileOps& ops, Clock clock)
+    : path(std::move(path)), log(std::move(log)), ops(&ops), clock(std::move(clock)) {}
+
+SaveLoadOutcome SaveFile::LoadOrCreate(const std::function<PlayerSaveRecord()>& makeNew) {
+    SaveLoadOutcome outcome;
+    if (!PathMayExist(path)) {
+        outcome.status = SaveLoadStatus::Created;
+    } else if (auto loaded = LoadSave(path)) {
+        outcome.record = std::move(loaded.Value());
+        return outcome;
+    } else {
+        std::string name = path.filename().string();
+        std::string why = loaded.ErrorMessage();
+        auto aside = MoveAside(path, clock(), *ops);
+        if (!aside) {
+            isWritable = false;
+            outcome.status = SaveLoadStatus::Unwritable;
+            outcome.message = why;
+            outcome.record = makeNew();
+            if (log) {
+                log(name + " could not be read (" + why + ") nor moved aside (" + aside.ErrorMessage() +
+                    "); playing with a new record that will not be saved");
+            }
+            return outcome;
+        }
+        outcome.status = SaveLoadStatus::MovedAside;
+        outcome.movedAsidePath = aside.Value();
+        outcome.message = why;
+        if (log) {
+            log(name + " could not be read (" + why + "); kept it as " + aside.Value().filename().string() +
+                " and started a new save");
+        }
+    }
+    outcome.record = makeNew();
+    if (Status saved = Save(outcome.record); !saved && outcome.message.empty())
+        outcome.message = saved.ErrorMessage();
+    return outcome;
+}
+
+Status SaveFile::Save(const PlayerSaveRecord& record) {
+    std::string name = path.filename().string();
+    if (!isWritable) return Error{name + " is not saved: the unreadable file could not be moved aside"};
+    Status status = SaveSave(path, record, *ops);
+    if (!status && log) log(name + " could not be saved: " + status.ErrorMessage());
+    return status;
+}
+
+}  // namespace tt::storage

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/storage/FileOps.h"
+#include "platform/storage/LogSink.h"
+#include "platform/storage/PlayerSaveRecord.h"
+#include "platform/storage/Result.h"
+
+namespace tt::storage {
+
+/// Reads and decodes a save file. A missing file is an error too ("no such file").
+Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path);
+
+/// Encodes `record` and replaces the file atomically (the folder must exist).
+Status SaveSave(const std::filesystem::path& path, const PlayerSaveRecord& record,
+                FileOps& ops = DefaultFileOps());
+
+/// How LoadOrCreate found the file.
+enum class SaveLoadStatus {
+    Loaded,      ///< read as it was
+    Created,     ///< there was no file; the new record was saved
+    MovedAside,  ///< unreadable; kept under movedAsidePath, the new record was saved
+    Unwritable,  ///< unreadable and could not be moved aside; the new record is not saved (and won't be)
+};
+
+struct SaveLoadOutcome {
+    SaveLoadStatus status = SaveLoadStatus::Loaded;
+    PlayerSaveRecord record;
+    std::filesystem::path movedAsidePath;
+    /// Why the file could not be read, or why the new record could not be saved; empty otherwise.
+    std::string message;
+};
+
+/// One save file with the recovery rule: a file that cannot be read is never overwritten; it is
+/// moved aside (renamed with a timestamp) and play goes on with a new record, with one log line.
+class SaveFile {
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    explicit SaveFile(std::filesystem::path path, LogSink log = {}, FileOps& ops = DefaultFileOps(),
+                      Clock clock = std::chrono::system_clock::now);
+
+    /// Loads the record, or, when the file is missing or unreadable, takes `makeNew()` and saves it.
+    SaveLoadOutcome LoadOrCreate(const std::function<PlayerSaveRecord()>& makeNew);
+
+    /// Writes the record atomically; logs a line on failure. Refused (without touching the disk)
+    /// after LoadOrCreate returned Unwritable.
+    Status Save(const PlayerSaveRecord& record);
+
+    const std::filesystem::path& Path() const { return path; }
+    bool IsWritable() const { return isWritable; }
+
+private:
+    std::filesystem::path path;
+    LogSink log;
+    FileOps* ops;
+    Clock clock;
+    bool isWritable = true;
+};
+
+}  // namespace tt::storage
