@@ -1,0 +1,63 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/core/Assert.h"
+#include "platform/scene/Engine.h"
+
+namespace tt {
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() {
+    // Components go first (in reverse), the transform last.
+    while (!components_.empty()) components_.pop_back();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return Engine::Get().CreateObject(std::move(name), parent);
+}
+
+void GameObject::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (inWorld_) Engine::Get().IndexTag(this, old);
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    Transform* p = transform_->parent();
+    RefreshActive(p ? p->gameObject()->activeInHierarchy() : !isTemplate_);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = parentActive && activeSelf_ && !isTemplate_;
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    Engine& e = Engine::Get();
+    // Unity order: a parent's components before its children's on the way in and out.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->destroyed_) continue;
+        if (now)
+            e.ActivateComponent(c);
+        else
+            e.DeactivateComponent(c);
+        if (activeInHierarchy_ != now) return;  // a callback flipped us again
+    }
+    auto kids = transform_->children();
+    for (Transform* child : kids) child->gameObject()->RefreshActive(activeInHierarchy_);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    TT_ASSERT(c, "null component");
+    c->gameObject_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (!isTemplate_) Engine::Get().OnComponentAttached(raw);
+    return raw;
+}
+
+}  // namespace tt
