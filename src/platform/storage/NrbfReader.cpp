@@ -36,16 +36,16 @@ std::int32_t NrbfReader::Int32(std::string_view what) {
     return static_cast<std::int32_t>(u);
 }
 
-std::vector<std::int32_t> NrbfReader::Int32s(std::int32_t count, std::string_view what) {
+std::vector<std::int32_t> NrbfReader::Int32s(std::int32_t count, std::string_view what, std::size_t countAt) {
     if (Failed()) return {};
     if (count < 0) {
-        Fail(std::string(what) + " has negative length " + std::to_string(count));
+        FailAt(countAt, std::string(what) + " has negative length " + std::to_string(count));
         return {};
     }
     auto n = static_cast<std::size_t>(count);
     if (n > Remaining() / 4) {
-        Fail(std::string(what) + " length " + std::to_string(count) + " is more than the " +
-             std::to_string(Remaining()) + " bytes left can hold");
+        FailAt(countAt, std::string(what) + " length " + std::to_string(count) + " is more than the " +
+                            std::to_string(Remaining()) + " bytes left can hold");
         return {};
     }
     std::vector<std::int32_t> values;

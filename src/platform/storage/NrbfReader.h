@@ -18,8 +18,9 @@ public:
 
     std::uint8_t Byte(std::string_view what);
     std::int32_t Int32(std::string_view what);
-    /// `count` little-endian Int32 values; fails if count is negative or more than the bytes left.
-    std::vector<std::int32_t> Int32s(std::int32_t count, std::string_view what);
+    /// `count` little-endian Int32 values; fails (at `countAt`, where the count was read) if count is
+    /// negative or more than the bytes left can hold.
+    std::vector<std::int32_t> Int32s(std::int32_t count, std::string_view what, std::size_t countAt);
     /// A length-prefixed string (7-bit variable-length length, at most 5 bytes and at most INT32_MAX).
     std::string String(std::string_view what);
 

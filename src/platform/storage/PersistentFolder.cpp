@@ -35,11 +35,10 @@ Result<PersistentFolder> PersistentFolder::Resolve(const std::filesystem::path& 
 
 Status PersistentFolder::Ensure() const {
     std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return Status::Ok();
+    if (std::filesystem::exists(path, ec)) return Error{"data folder " + path.string() + " is not a folder"};
     std::filesystem::create_directories(path, ec);
     if (ec) return Error{"cannot create data folder " + path.string() + ": " + ec.message()};
-    if (!std::filesystem::is_directory(path, ec)) {
-        return Error{"data folder " + path.string() + " is not a folder"};
-    }
     return Status::Ok();
 }
 

@@ -325,6 +325,7 @@ Result<PlayerSaveRecord> PlayerSaveCodec::Read(std::span<const std::uint8_t> byt
         if (objectTag == static_cast<std::uint8_t>(RecordType::MessageEnd)) break;
         if (objectTag == static_cast<std::uint8_t>(RecordType::ArraySinglePrimitive)) {
             std::int32_t id = r.Int32("an array record");
+            std::size_t lengthAt = r.Offset();
             std::int32_t length = r.Int32("an array record");
             std::size_t typeAt = r.Offset();
             std::uint8_t primitive = r.Byte("an array record");
@@ -332,7 +333,7 @@ Result<PlayerSaveRecord> PlayerSaveCodec::Read(std::span<const std::uint8_t> byt
                 r.FailAt(typeAt, "array " + std::to_string(id) + " holds " +
                                      DescribePrimitiveType(primitive) + ", expected Int32");
             }
-            std::vector<std::int32_t> values = r.Int32s(length, "array " + std::to_string(id));
+            std::vector<std::int32_t> values = r.Int32s(length, "array " + std::to_string(id), lengthAt);
             if (!r.Failed()) addObject(at, id, std::move(values));
         } else if (objectTag == static_cast<std::uint8_t>(RecordType::BinaryObjectString)) {
             std::int32_t id = r.Int32("a string record");
