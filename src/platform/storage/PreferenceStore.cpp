@@ -1,5 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -19,7 +20,18 @@ std::string ParseMessage(const std::exception& e) {
     if (auto end = text.find("] "); text.starts_with("[json.exception") && end != std::string::npos) {
         text.erase(0, end + 2);
     }
-    return text;
+    // The message quotes the bytes it stopped at, which may be anything; the log gets plain ASCII.
+    std::string clean;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            clean += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            clean += hex;
+        }
+    }
+    return clean;
 }
 
 }  // namespace
