@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string(TT_VERSION));
     Options opt;
     app.add_flag("--headless", opt.headless, "Run without a window or audio device, fixed 1/60 s frames");
-    app.add_option("--frames", opt.frames, "Number of frames to run (headless)")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", opt.frames, "Number of frames to run (headless)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opt.seed, "Seed of the random generator");
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
     app.add_flag("--dump-scene", opt.dumpScene, "Print the scene hierarchy at the end of the run");

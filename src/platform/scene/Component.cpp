@@ -9,7 +9,9 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !destroyed_;
@@ -20,10 +22,12 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) return;
     Engine& e = Engine::Get();
+    e.RefreshRunnable(this);
     if (on) {
         e.ActivateComponent(this);
     } else if (inEnabledState_) {
         inEnabledState_ = false;
+        e.RefreshRunnable(this);
         OnDisable();
     }
 }

@@ -5,9 +5,12 @@
 // A disabled component gets no Update/LateUpdate/FixedUpdate but keeps its routines and still
 // receives trigger and collision callbacks.
 
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "platform/scene/Object.h"
+#include "platform/scene/Pool.h"
 #include "platform/scene/Reflection.h"
 
 namespace tt {
@@ -19,13 +22,25 @@ struct Collision;
 struct PointerEventData;
 
 /// Put inside every concrete component class: `TT_COMPONENT(Stickman)`.
-#define TT_COMPONENT(Type)                                                                     \
-public:                                                                                        \
-    const char* TypeName() const override { return #Type; }                                    \
-    std::unique_ptr<::tt::Component> CloneComponent() const override {                         \
-        return std::make_unique<Type>(*this);                                                  \
-    }                                                                                          \
-                                                                                               \
+#define TT_COMPONENT(Type)                                                               \
+public:                                                                                  \
+    const char* TypeName() const override {                                              \
+        return #Type;                                                                    \
+    }                                                                                    \
+    uint8_t FrameCallbacks() const override {                                            \
+        /* A hook still typed as Component's was not overridden: skip it every frame. */ \
+        using Self = Type;                                                               \
+        using Hook = void (::tt::Component::*)();                                        \
+        return (std::is_same_v<decltype(&Self::Update), Hook> ? 0 : 1) |                 \
+               (std::is_same_v<decltype(&Self::LateUpdate), Hook> ? 0 : 2) |             \
+               (std::is_same_v<decltype(&Self::FixedUpdate), Hook> ? 0 : 4);             \
+    }                                                                                    \
+    TT_POOLED(Type)                                                                      \
+public:                                                                                  \
+    std::unique_ptr<::tt::Component> CloneComponent() const override {                   \
+        return std::make_unique<Type>(*this);                                            \
+    }                                                                                    \
+                                                                                         \
 private:
 
 class Component : public Object {
@@ -47,6 +62,8 @@ public:
     /// Designer fields by name; see Reflection.h.
     virtual void Visit(FieldVisitor&) {}
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    /// Bit 0 Update, bit 1 LateUpdate, bit 2 FixedUpdate: the per-frame hooks the type overrides.
+    virtual uint8_t FrameCallbacks() const { return 7; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -76,6 +93,8 @@ private:
     bool inEnabledState_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
     bool startQueued_ = false;
+    bool runnable_ = false;               // started, enabled, active, not being destroyed
+    int32_t listSlot_[3] = {-1, -1, -1};  // index in the engine's Update/LateUpdate/FixedUpdate lists
 };
 
 }  // namespace tt

@@ -36,7 +36,9 @@ Engine& Engine::Get() {
     return *gEngine;
 }
 
-bool Engine::Exists() { return gEngine != nullptr; }
+bool Engine::Exists() {
+    return gEngine != nullptr;
+}
 
 int Engine::AddHook(FramePhase phase, Hook hook) {
     int id = nextHookId_++;
@@ -114,45 +116,71 @@ void Engine::RunStarts() {
         Component* c = r.get();
         if (!c) continue;
         c->startQueued_ = false;
-        if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled() || c->gameObject_->isDestroyed()) continue;
+        if (c->started_ || c->destroyed_ || !c->isActiveAndEnabled() || c->gameObject_->isDestroyed())
+            continue;
         c->started_ = true;
+        RefreshRunnable(c);
         c->Start();
     }
 }
 
-void Engine::RunFixedStep() {
-    size_t n = behaviours_.size();
+void Engine::RunList(int list) {
+    // New components join the end of the list and wait for their Start; stop at today's size.
+    auto& v = lists_[list];
+    const size_t n = v.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_ &&
-            !c->gameObject_->destroyRequested_)
+        if (i + 8 < n && v[i + 8]) __builtin_prefetch(v[i + 8]);
+        Component* c = v[i];
+        if (!c || !c->runnable_) continue;
+        if (list == 0) {
+            c->Update();
+            ++stats_.updates;
+        } else if (list == 1) {
+            c->LateUpdate();
+        } else {
             c->FixedUpdate();
+        }
     }
+}
+
+void Engine::RunFixedStep() {
+    RunList(2);
     RunHooks(FramePhase::FixedRoutines);
     RunHooks(FramePhase::PhysicsStep);
     RunHooks(FramePhase::PhysicsEvents);
 }
 
 void Engine::RunUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_ &&
-            !c->gameObject_->destroyRequested_) {
-            c->Update();
-            ++stats_.updates;
-        }
-    }
+    RunList(0);
 }
 
 void Engine::RunLateUpdate() {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_ &&
-            !c->gameObject_->destroyRequested_)
-            c->LateUpdate();
-    }
+    RunList(1);
+}
+
+void Engine::RegisterCallbacks(Component* c) {
+    const uint8_t mask = c->FrameCallbacks();
+    for (int k = 0; k < 3; ++k)
+        if (mask & (1 << k)) {
+            c->listSlot_[k] = static_cast<int32_t>(lists_[k].size());
+            lists_[k].push_back(c);
+        }
+}
+
+void Engine::UnregisterCallbacks(Component* c) {
+    for (int k = 0; k < 3; ++k)
+        if (c->listSlot_[k] >= 0) {
+            lists_[k][static_cast<size_t>(c->listSlot_[k])] = nullptr;
+            c->listSlot_[k] = -1;
+            behavioursDirty_ = true;
+        }
+    c->runnable_ = false;
+}
+
+void Engine::RefreshRunnable(Component* c) {
+    const GameObject* go = c->gameObject_;
+    c->runnable_ =
+        c->started_ && c->enabled_ && !c->destroyed_ && go->activeInHierarchy_ && !go->destroyRequested_;
 }
 
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
@@ -181,7 +209,7 @@ GameObject* Engine::CreateTemplate(std::string name, Transform* parent) {
 void Engine::Adopt(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
     raw->inWorld_ = true;
-    objectSlot_[raw] = objects_.size();
+    raw->worldSlot_ = objects_.size();
     objects_.push_back(std::move(go));
     if (raw->tag_ != "Untagged") tagIndex_[raw->tag_].push_back(raw);
 }
@@ -196,8 +224,7 @@ void Engine::IndexTag(GameObject* go, const std::string& oldTag) {
 
 void Engine::OnComponentAttached(Component* c) {
     if (dynamic_cast<Transform*>(c)) return;
-    behaviourSlot_[c] = behaviours_.size();
-    behaviours_.push_back(c);
+    RegisterCallbacks(c);
     if (c->gameObject_->activeInHierarchy_) ActivateComponent(c);
 }
 
@@ -217,6 +244,7 @@ void Engine::ActivateComponent(Component* c) {
         c->startQueued_ = true;
         pendingStart_.emplace_back(c);
     }
+    RefreshRunnable(c);
 }
 
 void Engine::DeactivateComponent(Component* c) {
@@ -225,6 +253,7 @@ void Engine::DeactivateComponent(Component* c) {
         c->inEnabledState_ = false;
         c->OnDisable();
     }
+    RefreshRunnable(c);
     for (auto& f : onComponentHalted) f(*c);
 }
 
@@ -236,7 +265,10 @@ void Engine::Destroy(Object* o, float delaySeconds) {
     }
     destroyQueue_.push_back({o->id(), delaySeconds > 0 ? Time::time + delaySeconds : -1.f});
     if (delaySeconds <= 0)
-        if (auto* go = dynamic_cast<GameObject*>(o)) go->destroyRequested_ = true;
+        if (auto* go = dynamic_cast<GameObject*>(o)) {
+            go->destroyRequested_ = true;
+            for (auto& c : go->components_) c->runnable_ = false;
+        }
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -268,10 +300,12 @@ void Engine::FlushDestroyed() {
     // Compact the lists whose entries were nulled by destruction.
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviourSlot_[behaviours_[i]] = i;
+    for (int k = 0; k < 3; ++k) {
+        std::erase(lists_[k], nullptr);
+        for (size_t i = 0; i < lists_[k].size(); ++i) lists_[k][i]->listSlot_[k] = static_cast<int32_t>(i);
+    }
     std::erase(objects_, nullptr);
-    for (size_t i = 0; i < objects_.size(); ++i) objectSlot_[objects_[i].get()] = i;
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -281,16 +315,13 @@ void Engine::DestroyComponentNow(Component* c) {
         return;
     }
     GameObject* go = c->gameObject_;
-    if (go->activeInHierarchy_) DeactivateComponent(c);
-    else for (auto& f : onComponentHalted) f(*c);
+    if (go->activeInHierarchy_)
+        DeactivateComponent(c);
+    else
+        for (auto& f : onComponentHalted) f(*c);
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
-    auto it = behaviourSlot_.find(c);
-    if (it != behaviourSlot_.end()) {
-        behaviours_[it->second] = nullptr;
-        behaviourSlot_.erase(it);
-        behavioursDirty_ = true;
-    }
+    UnregisterCallbacks(c);
     auto& comps = go->components_;
     auto pos = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
     if (pos != comps.end()) comps.erase(pos);
@@ -332,24 +363,13 @@ void Engine::DestroyNow(GameObject* root) {
         }
     }
     for (GameObject* go : subtree) {
-        for (auto& c : go->components_) {
-            auto it = behaviourSlot_.find(c.get());
-            if (it != behaviourSlot_.end()) {
-                behaviours_[it->second] = nullptr;
-                behaviourSlot_.erase(it);
-            }
-        }
+        for (auto& c : go->components_) UnregisterCallbacks(c.get());
         if (go->tag_ != "Untagged") {
             auto it = tagIndex_.find(go->tag_);
             if (it != tagIndex_.end()) std::erase(it->second, go);
         }
         go->inWorld_ = false;
-        auto slot = objectSlot_.find(go);
-        if (slot != objectSlot_.end()) {
-            size_t index = slot->second;
-            objectSlot_.erase(slot);
-            objects_[index].reset();
-        }
+        objects_[go->worldSlot_].reset();
         ++stats_.destroyed;
     }
     behavioursDirty_ = true;
@@ -444,10 +464,7 @@ GameObject* Engine::Clone(const GameObject& original, Transform* parent, const V
         GameObject* raw = go.get();
         Adopt(std::move(go));
         for (auto& c : raw->components_)
-            if (!dynamic_cast<Transform*>(c.get())) {
-                behaviourSlot_[c.get()] = behaviours_.size();
-                behaviours_.push_back(c.get());
-            }
+            if (!dynamic_cast<Transform*>(c.get())) RegisterCallbacks(c.get());
     }
     root->transform_->MarkDirty();
     if (parent) {
@@ -486,7 +503,8 @@ void Engine::DumpScene(std::ostream& out) const {
             }
             out << (first ? "" : " }") << "\n";
         }
-        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back({*it, depth + 1});
+        for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
+            stack.push_back({*it, depth + 1});
     }
 }
 
@@ -498,9 +516,15 @@ GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation
     return Engine::Get().Clone(original, parent, &position, &rotation);
 }
 
-void Destroy(Object* o, float delaySeconds) { Engine::Get().Destroy(o, delaySeconds); }
-void DontDestroyOnLoad(GameObject* go) { Engine::Get().MarkDontDestroyOnLoad(go); }
-GameObject* FindWithTag(std::string_view tag) { return Engine::Get().FindWithTag(tag); }
+void Destroy(Object* o, float delaySeconds) {
+    Engine::Get().Destroy(o, delaySeconds);
+}
+void DontDestroyOnLoad(GameObject* go) {
+    Engine::Get().MarkDontDestroyOnLoad(go);
+}
+GameObject* FindWithTag(std::string_view tag) {
+    return Engine::Get().FindWithTag(tag);
+}
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     return Engine::Get().FindGameObjectsWithTag(tag);
 }

@@ -17,15 +17,15 @@ namespace tt {
 
 /// Where a module plugs into the frame. Hooks of one phase run in registration order.
 enum class FramePhase {
-    Input,           // 1. sample pointer and keys
-    FixedRoutines,   // 3. routines waiting for a physics step (after FixedUpdate)
-    PhysicsStep,     // 3. the physics step itself
-    PhysicsEvents,   // 3. trigger and collision callbacks
-    AfterUpdate,     // 4. after every Update (navigation agents move here)
-    Routines,        // 5. routines waiting for a frame or whose wait elapsed
-    Tweens,          // 5. tweens advance
-    Render,          // 7. window mode only
-    EndOfFrame,      // 8. routines waiting for the end of the frame
+    Input,          // 1. sample pointer and keys
+    FixedRoutines,  // 3. routines waiting for a physics step (after FixedUpdate)
+    PhysicsStep,    // 3. the physics step itself
+    PhysicsEvents,  // 3. trigger and collision callbacks
+    AfterUpdate,    // 4. after every Update (navigation agents move here)
+    Routines,       // 5. routines waiting for a frame or whose wait elapsed
+    Tweens,         // 5. tweens advance
+    Render,         // 7. window mode only
+    EndOfFrame,     // 8. routines waiting for the end of the frame
     Count
 };
 
@@ -109,12 +109,15 @@ private:
     void ActivateComponent(Component* c);    // Awake (once) + OnEnable when enabled
     void DeactivateComponent(Component* c);  // OnDisable when in enabled state, halt routines
     void IndexTag(GameObject* go, const std::string& oldTag);
+    void RegisterCallbacks(Component* c);
+    void UnregisterCallbacks(Component* c);
+    void RefreshRunnable(Component* c);
+    void RunList(int list);
     void Adopt(std::unique_ptr<GameObject> go);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<const GameObject*, size_t> objectSlot_;
-    std::vector<Component*> behaviours_;  // creation order; nulls compacted at frame end
-    std::unordered_map<const Component*, size_t> behaviourSlot_;
+    // Per-frame lists (Update, LateUpdate, FixedUpdate) in creation order; nulls compacted at frame end.
+    std::vector<Component*> lists_[3];
     std::vector<Ref<Component>> pendingStart_;
     std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     struct Pending {
@@ -139,14 +142,17 @@ private:
 
 // Free functions in the style game code expects.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
 template <class T>
 T* Instantiate(const T& component, Vec3 position, Quat rotation, Transform* parent = nullptr) {
     GameObject* go = Instantiate(*component.gameObject(), position, rotation, parent);
     return go->template GetComponent<T>();
 }
 void Destroy(Object* o, float delaySeconds = 0.f);
-inline void Destroy(const RefBase& r, float delaySeconds = 0.f) { Destroy(r.object(), delaySeconds); }
+inline void Destroy(const RefBase& r, float delaySeconds = 0.f) {
+    Destroy(r.object(), delaySeconds);
+}
 void DontDestroyOnLoad(GameObject* go);
 GameObject* FindWithTag(std::string_view tag);
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);

@@ -18,6 +18,7 @@ namespace tt {
 class Engine;
 
 class GameObject final : public Object {
+    TT_POOLED(GameObject)
 public:
     ~GameObject() override;
     const char* TypeName() const override { return "GameObject"; }
@@ -80,7 +81,8 @@ public:
     /// Starts with this object itself, then walks up.
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform_->parent() ? g->transform_->parent()->gameObject() : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform_->parent() ? g->transform_->parent()->gameObject() : nullptr)
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -110,6 +112,7 @@ private:
     bool dontDestroyOnLoad_ = false;
     bool isTemplate_ = false;
     bool inWorld_ = false;  // registered with the engine's root list / tag index
+    size_t worldSlot_ = 0;  // index in the engine's object list
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

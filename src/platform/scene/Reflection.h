@@ -4,10 +4,10 @@
 // The same list drives clone remapping, setting fields from level files, and scene dumps.
 
 #include <cstdint>
-#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -24,12 +24,12 @@ struct EnumNames {
     static constexpr int count = 0;
 };
 
-#define TT_ENUM_NAMES(Type, ...)                                          \
-    template <>                                                           \
-    struct tt::EnumNames<Type> {                                          \
-        static constexpr const char* const kList[] = {__VA_ARGS__};       \
-        static constexpr const char* const* names = kList;                \
-        static constexpr int count = sizeof(kList) / sizeof(kList[0]);    \
+#define TT_ENUM_NAMES(Type, ...)                                       \
+    template <>                                                        \
+    struct tt::EnumNames<Type> {                                       \
+        static constexpr const char* const kList[] = {__VA_ARGS__};    \
+        static constexpr const char* const* names = kList;             \
+        static constexpr int count = sizeof(kList) / sizeof(kList[0]); \
     }
 
 /// A field of an enum type, seen through its integer value.
@@ -103,9 +103,10 @@ public:
 
     template <class T>
     void operator()(const char* name, std::vector<Ref<T>>& v) {
-        RefListField f{&v, [](void* l) { return static_cast<std::vector<Ref<T>>*>(l)->size(); },
-                       [](void* l, size_t i) -> RefBase* { return &(*static_cast<std::vector<Ref<T>>*>(l))[i]; },
-                       [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+        RefListField f{
+            &v, [](void* l) { return static_cast<std::vector<Ref<T>>*>(l)->size(); },
+            [](void* l, size_t i) -> RefBase* { return &(*static_cast<std::vector<Ref<T>>*>(l))[i]; },
+            [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
         Field(name, f);
     }
 };

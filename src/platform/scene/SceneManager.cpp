@@ -7,9 +7,13 @@
 
 namespace tt {
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    builders_[name] = std::move(builder);
+}
 
-void SceneManager::LoadScene(const std::string& name) { pending_ = name; }
+void SceneManager::LoadScene(const std::string& name) {
+    pending_ = name;
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     async_ = std::make_shared<AsyncOperation>();
@@ -28,7 +32,8 @@ void SceneManager::Process() {
     if (!async_) return;
     if (async_->progress < 0.9f) {
         ++asyncFrames_;
-        async_->progress = std::min(0.9f, 0.9f * static_cast<float>(asyncFrames_) / std::max(1, asyncLoadFrames));
+        async_->progress =
+            std::min(0.9f, 0.9f * static_cast<float>(asyncFrames_) / std::max(1, asyncLoadFrames));
         return;
     }
     if (!async_->allowSceneActivation) return;

@@ -9,7 +9,10 @@
 namespace tt {
 
 Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    : Component(o),
+      localPosition_(o.localPosition_),
+      localRotation_(o.localRotation_),
+      localScale_(o.localScale_) {}
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -23,7 +26,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         if (parent_) SetAsLastSibling();
         return;
     }
-    TT_ASSERT(newParent != this && !(newParent && newParent->IsChildOf(this)), "SetParent would make a cycle");
+    TT_ASSERT(newParent != this && !(newParent && newParent->IsChildOf(this)),
+              "SetParent would make a cycle");
     GameObject* go = gameObject();
     TT_ASSERT(!newParent || newParent->gameObject()->isTemplate() == go->isTemplate(),
               "templates and live objects cannot be parented to each other");
@@ -44,7 +48,8 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             Vec3 ps = parent_->lossyScale();
-            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -154,7 +159,9 @@ const Mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return worldMatrix_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 void Transform::SetPosition(Vec3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -169,10 +176,18 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.f)); }
-Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.f)); }
-Vec3 Transform::InverseTransformVector(Vec3 v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0.f)); }
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1.f));
+}
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.f));
+}
+Vec3 Transform::TransformVector(Vec3 v) const {
+    return Vec3(localToWorldMatrix() * Vec4(v, 0.f));
+}
+Vec3 Transform::InverseTransformVector(Vec3 v) const {
+    return Vec3(worldToLocalMatrix() * Vec4(v, 0.f));
+}
 
 void Transform::Translate(Vec3 d, Space relativeTo) {
     SetPosition(position() + (relativeTo == Space::Self ? TransformDirection(d) : d));

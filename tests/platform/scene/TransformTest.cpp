@@ -1,0 +1,82 @@
+#include "platform/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/Engine.h"
+
+using namespace tt;
+
+namespace {
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+class TransformTest : public ::testing::Test {
+protected:
+    Engine engine;
+};
+
+TEST_F(TransformTest, WorldValuesFollowParentChanges) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c", p)->transform();
+    c->SetLocalPosition({0, 0, 2});
+    p->SetPosition({1, 0, 0});
+    p->SetRotation(math::Euler(0, 90, 0));
+    p->SetLocalScale({2, 2, 2});
+    ExpectNear(c->position(), {5, 0, 0});
+    ExpectNear(c->forward(), {1, 0, 0});
+    ExpectNear(c->lossyScale(), {2, 2, 2});
+    ExpectNear(p->InverseTransformPoint(c->position()), {0, 0, 2});
+    // A read caches; a later change above must still show through.
+    p->SetPosition({0, 0, 0});
+    ExpectNear(c->position(), {4, 0, 0});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalValues) {
+    Transform* p = GameObject::Create("p")->transform();
+    p->SetPosition({10, 0, 0});
+    p->SetRotation(math::Euler(0, 180, 0));
+    Transform* a = GameObject::Create("a")->transform();
+    a->SetPosition({1, 2, 3});
+    a->SetParent(p, true);
+    ExpectNear(a->position(), {1, 2, 3});
+    ExpectNear(a->localPosition(), {9, 2, -3});
+    Transform* b = GameObject::Create("b")->transform();
+    b->SetPosition({1, 2, 3});
+    b->SetParent(p, false);
+    ExpectNear(b->localPosition(), {1, 2, 3});
+    ExpectNear(b->position(), {9, 2, -3});
+}
+
+TEST_F(TransformTest, ChildrenKeepOrderAndAppendAtTheEnd) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* a = GameObject::Create("a", p)->transform();
+    Transform* b = GameObject::Create("b", p)->transform();
+    Transform* c = GameObject::Create("c")->transform();
+    c->SetParent(p);
+    EXPECT_EQ(p->GetChild(0), a);
+    EXPECT_EQ(p->GetChild(2), c);
+    a->SetSiblingIndex(2);
+    EXPECT_EQ(p->GetChild(0), b);
+    EXPECT_EQ(p->GetChild(2), a);
+    EXPECT_EQ(p->Find("c"), c);
+    GameObject::Create("deep", b);
+    EXPECT_NE(p->Find("b/deep"), nullptr);
+    EXPECT_EQ(p->Find("x"), nullptr);
+}
+
+TEST_F(TransformTest, LookAtRotateAroundAndRotate) {
+    Transform* t = GameObject::Create("t")->transform();
+    t->LookAt(Vec3(-5, 0, 0));
+    ExpectNear(t->forward(), {-1, 0, 0});
+    t->SetPosition({2, 0, 0});
+    t->SetRotation(math::Identity());
+    t->RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+    ExpectNear(t->position(), {0, 0, -2});
+    ExpectNear(t->forward(), {1, 0, 0});
+    t->Rotate({0, 90, 0});
+    ExpectNear(t->forward(), {0, 0, -1});
+}
