@@ -145,8 +145,8 @@ Status PreferenceStore::Save() {
     if (!isWritable) return Error{name + " is not saved: the unreadable file could not be moved aside"};
 
     Json doc = Json::object();
-    for (const auto& [key, value] : values) {
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : values) {
+        std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     }
     // Replacing invalid UTF-8 keeps a bad string from one caller from making the whole file unwritable.
     std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
