@@ -1,0 +1,18 @@
+#pragma once
+// One raw input event: what the window or an input script hands to Input.
+
+#include "platform/core/Math.h"
+#include "platform/input/Key.h"
+
+namespace tt {
+
+enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
+
+struct InputEvent {
+    InputEventType type = InputEventType::PointerMove;
+    Vec2 position{0};     // pixels, origin bottom-left, y up (pointer events)
+    Key key = Key::None;  // key events
+    bool operator==(const InputEvent&) const = default;
+};
+
+}  // namespace tt
