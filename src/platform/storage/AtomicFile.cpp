@@ -20,8 +20,11 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
 
 std::filesystem::path TempPathFor(const std::filesystem::path& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1)) + "-" + std::to_string(attempt);
+    // Built by appending: g++ 12 at -O3 reports a false -Wrestrict for "literal" + std::string.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
+            std::to_string(attempt);
     return path.parent_path() / name;
 }
 

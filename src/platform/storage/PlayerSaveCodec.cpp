@@ -85,7 +85,10 @@ auto* ArrayMember(Record& r, std::size_t index) {
 }
 
 std::string Quoted(std::string_view name) {
-    return "'" + std::string(name) + "'";
+    std::string text = "'";  // appended, not "'" + name: see TempPathFor in AtomicFile.cpp
+    text += name;
+    text += '\'';
+    return text;
 }
 
 }  // namespace
