@@ -1,6 +1,7 @@
 #include "platform/storage/SaveFile.h"
 
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PlayerSaveCodec.h"
 
 namespace tt::storage {
@@ -27,7 +28,7 @@ SaveLoadOutcome SaveFile::LoadOrCreate(const std::function<PlayerSaveRecord()>& 
         return outcome;
     } else {
         std::string name = path.filename().string();
-        std::string why = loaded.ErrorMessage();
+        const std::string& why = loaded.ErrorMessage();
         auto aside = MoveAside(path, clock(), *ops);
         if (!aside) {
             isWritable = false;
@@ -57,7 +58,9 @@ SaveLoadOutcome SaveFile::LoadOrCreate(const std::function<PlayerSaveRecord()>& 
 Status SaveFile::Save(const PlayerSaveRecord& record) {
     std::string name = path.filename().string();
     if (!isWritable) return Error{name + " is not saved: the unreadable file could not be moved aside"};
-    Status status = SaveSave(path, record, *ops);
+    Status status = Status::Ok();
+    if (path.has_parent_path()) status = PersistentFolder(path.parent_path()).Ensure();
+    if (status) status = SaveSave(path, record, *ops);
     if (!status && log) log(name + " could not be saved: " + status.ErrorMessage());
     return status;
 }

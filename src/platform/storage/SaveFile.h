@@ -47,8 +47,8 @@ public:
     /// Loads the record, or, when the file is missing or unreadable, takes `makeNew()` and saves it.
     SaveLoadOutcome LoadOrCreate(const std::function<PlayerSaveRecord()>& makeNew);
 
-    /// Writes the record atomically; logs a line on failure. Refused (without touching the disk)
-    /// after LoadOrCreate returned Unwritable.
+    /// Writes the record atomically, creating the folder if needed; logs a line on failure. Refused (without
+    /// touching the disk) after LoadOrCreate returned Unwritable.
     Status Save(const PlayerSaveRecord& record);
 
     const std::filesystem::path& Path() const { return path; }

@@ -36,6 +36,7 @@ struct SaveFileFixture : testing::Test {
 };
 
 TEST_F(SaveFileFixture, FirstStartCreatesAndSavesTheNewRecord) {
+    path = folder / "not-yet" / "player.xr";
     SaveFile save = Open();
     SaveLoadOutcome outcome = save.LoadOrCreate(MakeNew());
     EXPECT_EQ(outcome.status, SaveLoadStatus::Created);
