@@ -5,6 +5,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/Ray.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Component.h"
 
@@ -44,7 +45,16 @@ public:
     /// Viewport coordinates (0..1 over this camera's rect) of a world point; z as above.
     Vec3 WorldToViewportPoint(Vec3 world) const;
 
+    Camera() = default;
+    Camera(const Camera& o);
+    ~Camera() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Visit(FieldVisitor& v) override;
+
+private:
+    friend class RenderRegistry<Camera>;
+    int registryIndex_ = -1;
 };
 
 }  // namespace tt
