@@ -1,0 +1,149 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/scene/GameObject.h"
+
+namespace tt {
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* t = transform();
+    if (!t || !t->parent()) return nullptr;
+    return t->parent()->gameObject()->GetComponent<RectTransform>();
+}
+
+Rect2D RectTransform::rect() const {
+    Vec2 size = sizeDelta_;
+    if (RectTransform* p = parentRect()) size += p->rect().size() * (anchorMax_ - anchorMin_);
+    Vec2 min = -pivot_ * size;
+    return {min, min + size};
+}
+
+Vec2 RectTransform::AnchorReference(const Rect2D& parent) const {
+    return parent.min + parent.size() * (anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
+}
+
+void RectTransform::Sync() {
+    Transform* t = transform();
+    RectTransform* p = parentRect();
+    if (!t) return;
+    Vec3 lp = t->localPosition();
+    if (!p) {
+        // A layout root (a canvas, or a loose element): its Transform is the truth.
+        anchoredPosition_ = Vec2(lp);
+        written_ = Vec2(lp);
+        hasWritten_ = true;
+        return;
+    }
+    Vec2 ref = AnchorReference(p->rect());
+    if (hasWritten_ && (lp.x != written_.x || lp.y != written_.y)) anchoredPosition_ = Vec2(lp) - ref;
+    Vec2 target = ref + anchoredPosition_;
+    if (lp.x != target.x || lp.y != target.y) t->SetLocalPosition({target.x, target.y, lp.z});
+    written_ = target;
+    hasWritten_ = true;
+}
+
+void RectTransform::SyncSubtree() {
+    Sync();
+    Transform* t = transform();
+    if (!t) return;
+    for (Transform* c : t->children())
+        if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncSubtree();
+}
+
+Vec2 RectTransform::anchoredPosition() {
+    Sync();
+    return anchoredPosition_;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    Sync();  // adopt any pending move of the Transform first, so it is not applied later
+    anchoredPosition_ = p;
+    if (!parentRect()) {
+        if (Transform* t = transform()) {
+            Vec3 lp = t->localPosition();
+            t->SetLocalPosition({p.x, p.y, lp.z});
+        }
+    }
+    Sync();
+}
+
+void RectTransform::SetAnchorMin(Vec2 a) {
+    Sync();
+    anchorMin_ = a;
+    SyncSubtree();
+}
+
+void RectTransform::SetAnchorMax(Vec2 a) {
+    Sync();
+    anchorMax_ = a;
+    SyncSubtree();
+}
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    Sync();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    SyncSubtree();
+}
+
+void RectTransform::SetPivot(Vec2 p) {
+    Sync();
+    pivot_ = p;
+    SyncSubtree();
+}
+
+void RectTransform::SetSizeDelta(Vec2 s) {
+    Sync();
+    sizeDelta_ = s;
+    SyncSubtree();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    Sync();
+    float parentSize = 0;
+    if (RectTransform* p = parentRect()) parentSize = p->rect().size()[axis];
+    sizeDelta_[axis] = size - parentSize * (anchorMax_[axis] - anchorMin_[axis]);
+    SyncSubtree();
+}
+
+void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
+                              Vec2 sizeDelta) {
+    Sync();
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    pivot_ = pivot;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
+    if (!parentRect())
+        if (Transform* t = transform())
+            t->SetLocalPosition({anchoredPosition.x, anchoredPosition.y, t->localPosition().z});
+    SyncSubtree();
+}
+
+void RectTransform::Stretch() {
+    SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) {
+    Sync();
+    Rect2D r = rect();
+    Transform* t = transform();
+    out[0] = t->TransformPoint({r.min.x, r.min.y, 0});
+    out[1] = t->TransformPoint({r.min.x, r.max.y, 0});
+    out[2] = t->TransformPoint({r.max.x, r.max.y, 0});
+    out[3] = t->TransformPoint({r.max.x, r.min.y, 0});
+}
+
+void RectTransform::Visit(FieldVisitor& v) {
+    v("anchorMin", anchorMin_);
+    v("anchorMax", anchorMax_);
+    v("pivot", pivot_);
+    v("anchoredPosition", anchoredPosition_);
+    v("sizeDelta", sizeDelta_);
+}
+
+RectTransform* EnsureRectTransform(GameObject* go) {
+    if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+    return go->AddComponent<RectTransform>();
+}
+
+}  // namespace tt
