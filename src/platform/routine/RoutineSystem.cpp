@@ -1,0 +1,523 @@
+#include "platform/routine/RoutineSystem.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Assert.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/Tweens.h"
+
+namespace tt {
+
+namespace routine_detail {
+
+struct Record {
+    uint32_t selfIndex = 0;
+    uint32_t generation = 1;
+    uint32_t serial = 0;  // bumped at every suspension; wait entries carry it
+    bool inUse = false;
+    bool executing = false;
+    bool stopRequested = false;
+    WaitKind wait = WaitKind::None;
+    Routine::Handle top, leaf;
+    ObjectId owner;
+    uint64_t ownerKey = 0;
+    int32_t ownerPrev = -1, ownerNext = -1;
+    std::string name;
+    std::function<bool()> pred;
+    std::vector<RoutineHandle> waiters;  // routines awaiting this one's end
+};
+
+namespace {
+
+struct Entry {
+    uint32_t index;
+    uint32_t generation;
+    uint32_t serial;
+    int64_t stamp;  // frame or fixed-step number from which it may resume
+};
+
+struct Timer {
+    float deadline;
+    uint64_t order;  // ties resume in the order the waits began
+    Entry entry;
+    bool operator>(const Timer& o) const {
+        return deadline != o.deadline ? deadline > o.deadline : order > o.order;
+    }
+};
+
+class Scheduler;
+Scheduler* gScheduler = nullptr;
+
+class Scheduler {
+public:
+    Scheduler() {
+        records_.emplace_back();  // index 0 is the null handle
+        gScheduler = this;
+    }
+    ~Scheduler() {
+        // Frames left here belong to owners that were never halted; free them quietly.
+        for (size_t i = 1; i < records_.size(); ++i)
+            if (records_[i].inUse && records_[i].top) records_[i].top.destroy();
+        if (gScheduler == this) gScheduler = nullptr;
+    }
+
+    static Scheduler& Get() {
+        if (gScheduler) return *gScheduler;
+        Engine& engine = Engine::Get();
+        auto owned = std::make_shared<Scheduler>();
+        Scheduler* s = owned.get();
+        engine.AddHook(FramePhase::FixedRoutines, [s] { s->RunFixed(); });
+        engine.AddHook(FramePhase::Routines, [s] { s->RunRoutines(); });
+        engine.AddHook(FramePhase::EndOfFrame, [s] { s->RunEndOfFrame(); });
+        // The halt listener owns the scheduler: it lives exactly as long as the engine.
+        engine.onComponentHalted.push_back([owned](Component& c) { owned->StopAll(c.id().Packed()); });
+        return *s;
+    }
+    static Scheduler* Existing() { return gScheduler; }
+
+    // ---- start / stop ----
+
+    RoutineHandle Start(Component& owner, Routine r, std::string name) {
+        if (!r) return {};
+        GameObject* go = owner.gameObject();
+        if (!go || !go->activeInHierarchy()) {
+            Log::Warning("routine \"" + name + "\" not started: \"" + (go ? go->name : std::string("?")) +
+                         "\" is inactive");
+            return {};  // `r` frees the frame
+        }
+        uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            index = static_cast<uint32_t>(records_.size());
+            records_.emplace_back();
+            records_.back().selfIndex = index;
+        }
+        Record& rec = records_[index];
+        rec.inUse = true;
+        rec.executing = false;
+        rec.stopRequested = false;
+        rec.wait = WaitKind::None;
+        rec.top = rec.leaf = r.Release();
+        rec.top.promise().record = &rec;
+        rec.owner = owner.id();
+        rec.name = std::move(name);
+        LinkOwner(index, owner.id().Packed());
+        ++live_;
+        const RoutineHandle h{index, rec.generation};
+        Resume(index);
+        return h;
+    }
+
+    void StopAll(uint64_t ownerKey) {
+        auto it = ownerHead_.find(ownerKey);
+        if (it == ownerHead_.end()) return;
+        std::vector<RoutineHandle> found;
+        for (int32_t i = it->second; i >= 0; i = records_[static_cast<size_t>(i)].ownerNext)
+            found.push_back({static_cast<uint32_t>(i), records_[static_cast<size_t>(i)].generation});
+        for (RoutineHandle h : found) Stop(h);
+    }
+
+    void StopNamed(uint64_t ownerKey, std::string_view name) {
+        auto it = ownerHead_.find(ownerKey);
+        if (it == ownerHead_.end()) return;
+        std::vector<RoutineHandle> found;
+        for (int32_t i = it->second; i >= 0; i = records_[static_cast<size_t>(i)].ownerNext)
+            if (records_[static_cast<size_t>(i)].name == name)
+                found.push_back({static_cast<uint32_t>(i), records_[static_cast<size_t>(i)].generation});
+        for (RoutineHandle h : found) Stop(h);
+    }
+
+    void Stop(RoutineHandle h) {
+        Record* rec = Find(h);
+        if (!rec || rec->stopRequested) return;
+        if (rec->executing) {
+            // It is on the call stack: it ends when it next suspends.
+            rec->stopRequested = true;
+            return;
+        }
+        Finish(h.index);
+    }
+
+    bool IsRunning(RoutineHandle h) const {
+        const Record* rec = Find(h);
+        return rec && !rec->stopRequested;
+    }
+
+    bool IsRunningNamed(uint64_t ownerKey, std::string_view name) const {
+        auto it = ownerHead_.find(ownerKey);
+        if (it == ownerHead_.end()) return false;
+        for (int32_t i = it->second; i >= 0; i = records_[static_cast<size_t>(i)].ownerNext) {
+            const Record& r = records_[static_cast<size_t>(i)];
+            if (r.name == name && !r.stopRequested) return true;
+        }
+        return false;
+    }
+
+    int Count(const Component* owner) const {
+        if (!owner) return static_cast<int>(live_);
+        auto it = ownerHead_.find(owner->id().Packed());
+        int n = 0;
+        for (int32_t i = it == ownerHead_.end() ? -1 : it->second; i >= 0;
+             i = records_[static_cast<size_t>(i)].ownerNext)
+            n += records_[static_cast<size_t>(i)].stopRequested ? 0 : 1;
+        return n;
+    }
+
+    size_t live_ = 0;
+
+    // ---- parking (called from await_suspend) ----
+
+    Record& Suspending(Routine::Handle h, WaitKind kind) {
+        Record* rec = h.promise().record;
+        TT_ASSERT(rec != nullptr, "a Routine must be started with StartRoutine before it can wait");
+        rec->leaf = h;
+        rec->wait = kind;
+        ++rec->serial;
+        return *rec;
+    }
+
+    void Park(Routine::Handle h, WaitKind kind, float seconds) {
+        Record& rec = Suspending(h, kind);
+        Entry e{IndexOf(rec), rec.generation, rec.serial, 0};
+        const int64_t frame = Time::frameCount;
+        switch (kind) {
+            case WaitKind::NextFrame:
+                e.stamp = frame + 1;
+                nextFrame_.push_back(e);
+                break;
+            case WaitKind::EndOfFrame:
+                e.stamp = lastEndOfFrame_ == frame ? frame + 1 : frame;
+                endOfFrame_.push_back(e);
+                break;
+            case WaitKind::FixedStep:
+                e.stamp = fixedCount_ + 1;
+                fixed_.push_back(e);
+                break;
+            case WaitKind::Seconds:
+            case WaitKind::Realtime: {
+                e.stamp = lastRoutines_ == frame ? frame + 1 : frame;
+                const float now = kind == WaitKind::Seconds ? Time::time : Time::realtimeSinceStartup;
+                auto& heap = kind == WaitKind::Seconds ? gameTimers_ : realTimers_;
+                heap.push_back({now + std::max(seconds, 0.f), ++order_, e});
+                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    void ParkPredicate(Routine::Handle h, std::function<bool()> pred) {
+        Record& rec = Suspending(h, WaitKind::Predicate);
+        rec.pred = std::move(pred);
+        predicates_.push_back({IndexOf(rec), rec.generation, rec.serial, 0});
+    }
+
+    bool ParkOnRoutine(Routine::Handle h, RoutineHandle other) {
+        Record* target = Find(other);
+        Record* self = h.promise().record;
+        if (!target || target->stopRequested) return false;
+        TT_ASSERT(target != self, "a routine cannot wait for its own end");
+        Record& rec = Suspending(h, WaitKind::Signal);
+        target->waiters.push_back({IndexOf(rec), rec.generation});
+        return true;
+    }
+
+    bool ParkOnTween(Routine::Handle h, TweenId tween) {
+        Record* self = h.promise().record;
+        TT_ASSERT(self != nullptr, "a Routine must be started with StartRoutine before it can wait");
+        const uint32_t index = IndexOf(*self);
+        const uint32_t gen = self->generation;
+        const uint32_t serial = self->serial + 1;
+        if (!Tweens::AddEndListener(tween, [index, gen, serial] {
+                if (Scheduler* s = Existing()) s->Wake(index, gen, serial);
+            }))
+            return false;
+        Suspending(h, WaitKind::Signal);
+        return true;
+    }
+
+    // ---- frame phases ----
+
+    void RunFixed() {
+        ++fixedCount_;
+        RunList(fixed_, fixedCount_);
+    }
+
+    void RunRoutines() {
+        const int64_t frame = Time::frameCount;
+        lastRoutines_ = frame;
+        RunTimers(gameTimers_, Time::time, frame);
+        RunTimers(realTimers_, Time::realtimeSinceStartup, frame);
+        RunList(nextFrame_, frame);
+        std::vector<Entry> preds, keep;
+        preds.swap(predicates_);
+        for (const Entry& e : preds) {
+            Record* rec = Valid(e);
+            if (!rec) continue;
+            if (!OwnerAlive(*rec)) {
+                Finish(e.index);
+                continue;
+            }
+            // Moved out while it runs: the predicate may stop its own routine.
+            std::function<bool()> pred = std::move(rec->pred);
+            const bool met = !pred || pred();
+            rec = Valid(e);
+            if (!rec) continue;
+            rec->pred = std::move(pred);
+            if (met)
+                Resume(e.index);
+            else
+                keep.push_back(e);
+        }
+        // Waits that began during this pass are tested from the next frame on, after these.
+        keep.insert(keep.end(), predicates_.begin(), predicates_.end());
+        predicates_.swap(keep);
+        // Routines released by another's end or a tween: drained until none is left.
+        while (!ready_.empty()) {
+            std::vector<Entry> ready;
+            ready.swap(ready_);
+            for (const Entry& e : ready)
+                if (Valid(e)) Resume(e.index);
+        }
+    }
+
+    void RunEndOfFrame() {
+        lastEndOfFrame_ = Time::frameCount;
+        RunList(endOfFrame_, Time::frameCount);
+    }
+
+    void Wake(uint32_t index, uint32_t generation, uint32_t serial) {
+        if (index >= records_.size()) return;
+        const Record& rec = records_[index];
+        if (!rec.inUse || rec.generation != generation || rec.serial != serial ||
+            rec.wait != WaitKind::Signal)
+            return;
+        ready_.push_back({index, generation, serial, 0});
+    }
+
+private:
+    uint32_t IndexOf(const Record& rec) const { return static_cast<uint32_t>(rec.selfIndex); }
+
+    Record* Find(RoutineHandle h) {
+        if (h.index == 0 || h.index >= records_.size()) return nullptr;
+        Record& r = records_[h.index];
+        return r.inUse && r.generation == h.generation ? &r : nullptr;
+    }
+    const Record* Find(RoutineHandle h) const { return const_cast<Scheduler*>(this)->Find(h); }
+
+    Record* Valid(const Entry& e) {
+        Record& r = records_[e.index];
+        return r.inUse && r.generation == e.generation && r.serial == e.serial && !r.executing ? &r : nullptr;
+    }
+
+    // Entries due at `now` resume in order; the rest stay for later.
+    void RunList(std::vector<Entry>& list, int64_t now) {
+        std::vector<Entry> due;
+        due.swap(list);
+        size_t keep = 0;
+        for (size_t i = 0; i < due.size(); ++i) {
+            const Entry e = due[i];
+            if (e.stamp > now) {
+                due[keep++] = e;
+                continue;
+            }
+            if (Valid(e)) Resume(e.index);
+        }
+        // Waits registered while resuming went to `list`; the ones not yet due go before them.
+        due.resize(keep);
+        if (!due.empty()) {
+            due.insert(due.end(), list.begin(), list.end());
+            list.swap(due);
+        }
+    }
+
+    void RunTimers(std::vector<Timer>& heap, float now, int64_t frame) {
+        std::vector<Timer> later;
+        while (!heap.empty() && heap.front().deadline <= now + 1e-6f) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            Timer t = heap.back();
+            heap.pop_back();
+            if (!Valid(t.entry)) continue;
+            if (t.entry.stamp > frame) {
+                later.push_back(t);
+                continue;
+            }
+            Resume(t.entry.index);
+        }
+        for (const Timer& t : later) {
+            heap.push_back(t);
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        }
+        // Stopped routines leave dead timers behind; rebuild once they dominate.
+        if (heap.size() > 64 && heap.size() > 2 * live_) {
+            std::erase_if(heap, [this](const Timer& t) { return !Valid(t.entry); });
+            std::make_heap(heap.begin(), heap.end(), std::greater<>());
+        }
+    }
+
+    bool OwnerAlive(const Record& rec) const {
+        if (!Object::Resolve(rec.owner)) return false;
+        for (Routine::Handle h = rec.leaf; h; h = h.promise().parent)
+            if (h.promise().host && !Object::Resolve(h.promise().host)) return false;
+        return true;
+    }
+
+    void Resume(uint32_t index) {
+        Record& rec = records_[index];
+        if (!OwnerAlive(rec)) return Finish(index);
+        rec.wait = WaitKind::None;
+        rec.pred = nullptr;
+        rec.executing = true;
+        rec.leaf.resume();
+        Record& after = records_[index];
+        after.executing = false;
+        if (after.top.done() || after.stopRequested) Finish(index);
+    }
+
+    // Frees the frame (and every nested one) and releases the routines awaiting this one.
+    void Finish(uint32_t index) {
+        Record& rec = records_[index];
+        if (!rec.inUse) return;
+        Routine::Handle top = rec.top;
+        std::vector<RoutineHandle> waiters = std::move(rec.waiters);
+        rec.waiters.clear();
+        UnlinkOwner(index);
+        rec.inUse = false;
+        rec.stopRequested = false;
+        rec.executing = false;
+        rec.wait = WaitKind::None;
+        rec.pred = nullptr;
+        rec.name.clear();
+        rec.top = rec.leaf = {};
+        ++rec.generation;
+        --live_;
+        // Destructors of the routine's locals may start or stop routines: the slot is already free.
+        if (top) top.destroy();
+        free_.push_back(index);
+        for (RoutineHandle w : waiters)
+            if (Record* r = Find(w); r && r->wait == WaitKind::Signal)
+                ready_.push_back({w.index, w.generation, r->serial, 0});
+    }
+
+    void LinkOwner(uint32_t index, uint64_t key) {
+        Record& rec = records_[index];
+        rec.ownerKey = key;
+        rec.ownerPrev = -1;
+        rec.ownerNext = -1;
+        auto [it, fresh] = ownerHead_.try_emplace(key, static_cast<int32_t>(index));
+        if (!fresh) {
+            rec.ownerNext = it->second;
+            records_[static_cast<size_t>(it->second)].ownerPrev = static_cast<int32_t>(index);
+            it->second = static_cast<int32_t>(index);
+        }
+    }
+
+    void UnlinkOwner(uint32_t index) {
+        Record& rec = records_[index];
+        if (rec.ownerPrev >= 0)
+            records_[static_cast<size_t>(rec.ownerPrev)].ownerNext = rec.ownerNext;
+        else if (rec.ownerNext >= 0)
+            ownerHead_[rec.ownerKey] = rec.ownerNext;
+        else
+            ownerHead_.erase(rec.ownerKey);
+        if (rec.ownerNext >= 0) records_[static_cast<size_t>(rec.ownerNext)].ownerPrev = rec.ownerPrev;
+        rec.ownerPrev = rec.ownerNext = -1;
+    }
+
+    std::deque<Record> records_;  // stable addresses: promises point at their record
+    std::vector<uint32_t> free_;
+    std::unordered_map<uint64_t, int32_t> ownerHead_;
+    std::vector<Entry> nextFrame_, endOfFrame_, fixed_, predicates_, ready_;
+    std::vector<Timer> gameTimers_, realTimers_;
+    uint64_t order_ = 0;
+    int64_t fixedCount_ = 0;
+    int64_t lastRoutines_ = -1;
+    int64_t lastEndOfFrame_ = -1;
+};
+
+}  // namespace
+
+void Park(Routine::Handle h, WaitKind kind, float seconds) {
+    Scheduler::Get().Park(h, kind, seconds);
+}
+void ParkPredicate(Routine::Handle h, std::function<bool()> pred) {
+    Scheduler::Get().ParkPredicate(h, std::move(pred));
+}
+bool ParkOnRoutine(Routine::Handle h, RoutineHandle other) {
+    return Scheduler::Get().ParkOnRoutine(h, other);
+}
+bool ParkOnTween(Routine::Handle h, TweenId tween) {
+    return Scheduler::Get().ParkOnTween(h, tween);
+}
+bool IsRunning(RoutineHandle h) {
+    Scheduler* s = Scheduler::Existing();
+    return s && s->IsRunning(h);
+}
+
+}  // namespace routine_detail
+
+// ---- the coroutine plumbing ----
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    promise_type& p = h.promise();
+    if (p.parent && p.record && !p.record->stopRequested) {
+        p.record->leaf = p.parent;
+        return p.parent;
+    }
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+    promise_type& cp = child.promise();
+    cp.parent = parent;
+    cp.record = parent.promise().record;
+    if (cp.record) cp.record->leaf = child;
+    return child;
+}
+
+// ---- public API ----
+
+using routine_detail::Scheduler;
+
+RoutineHandle StartRoutine(Component& owner, Routine r, std::string name) {
+    return Scheduler::Get().Start(owner, std::move(r), std::move(name));
+}
+void StopAllRoutines(Component& owner) {
+    if (Scheduler* s = Scheduler::Existing()) s->StopAll(owner.id().Packed());
+}
+void StopRoutine(Component& owner, std::string_view name) {
+    if (Scheduler* s = Scheduler::Existing()) s->StopNamed(owner.id().Packed(), name);
+}
+void StopRoutine(RoutineHandle h) {
+    if (Scheduler* s = Scheduler::Existing()) s->Stop(h);
+}
+bool IsRunning(RoutineHandle h) {
+    return routine_detail::IsRunning(h);
+}
+bool IsRunning(const Component& owner, std::string_view name) {
+    Scheduler* s = Scheduler::Existing();
+    return s && s->IsRunningNamed(owner.id().Packed(), name);
+}
+int RoutineCount(const Component* owner) {
+    Scheduler* s = Scheduler::Existing();
+    return s ? s->Count(owner) : 0;
+}
+void RoutineSystem::Install() {
+    Scheduler::Get();
+}
+size_t RoutineSystem::LiveCount() {
+    Scheduler* s = Scheduler::Existing();
+    return s ? s->live_ : 0;
+}
+
+}  // namespace tt
