@@ -22,7 +22,7 @@ public:
     ~Light() override { RenderRegistry<Light>::Remove(this); }
 
     Color color = Color::White();
-    float intensity = 1.f;
+    float intensity = 0.75f;
     LightShadows shadows = LightShadows::Soft;
     /// 0 (no darkening) to 1 (shadowed parts get ambient light only).
     float shadowStrength = 0.6f;
@@ -48,7 +48,7 @@ private:
 
 /// Scene-wide render settings.
 struct RenderSettings {
-    static inline Color ambientLight{0.45f, 0.47f, 0.55f, 1.f};
+    static inline Color ambientLight{0.42f, 0.44f, 0.52f, 1.f};
     /// World height where blob shadows are drawn.
     static inline float blobShadowHeight = 0.f;
     /// Darkness of a blob shadow's centre, 0..1.
@@ -59,7 +59,7 @@ struct RenderSettings {
     /// Multisample count of the window's frame buffer (0 or 1 = off).
     static inline int antiAliasing = 4;
     static void Reset() {
-        ambientLight = {0.45f, 0.47f, 0.55f, 1.f};
+        ambientLight = {0.42f, 0.44f, 0.52f, 1.f};
         blobShadowHeight = 0.f;
         blobShadowStrength = 0.45f;
         shadowDistance = 40.f;

@@ -1,0 +1,27 @@
+#pragma once
+// Draws a FrameData. The OpenGL backend needs a current GL 3.3 context (a Window); the null
+// backend draws nothing and cannot read pixels.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+
+namespace tt {
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void Render(const FrameData& frame) = 0;
+    /// The last rendered frame as RGBA rows from the top; false with `error` when unavailable.
+    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) = 0;
+    virtual bool isNull() const = 0;
+};
+
+std::unique_ptr<RenderBackend> MakeNullBackend();
+/// Compiles the shaders; null with `error` set when the context lacks something.
+std::unique_ptr<RenderBackend> MakeGlBackend(std::string& error);
+
+}  // namespace tt

@@ -1,0 +1,92 @@
+#pragma once
+// What one frame draws, built on the CPU from the scene by RenderSystem and handed to a backend
+// (OpenGL or null). Both backends see the same data, so headless runs keep the same figures.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace tt {
+
+/// Per-instance data of an instanced draw (std140-free, uploaded as vertex attributes).
+struct InstanceData {
+    Mat4 model;
+    Vec4 color;
+    Vec4 emission;  // rgb emission, w = 1 for unlit
+    Vec4 params;    // x edge width, y edge darkening, z receives shadows, w unused
+};
+
+/// Renderers sharing a mesh and blend mode: one instanced draw call.
+struct Batch {
+    const Mesh* mesh = nullptr;
+    BlendMode blend = BlendMode::Opaque;
+    int renderQueue = 2000;
+    uint32_t firstInstance = 0;  // into FrameData::instances
+    uint32_t instanceCount = 0;
+    float sortDepth = 0;  // view depth of the first instance (transparent order)
+};
+
+/// Vertex of screen-space and world-space sprites and text (one shader draws all of them).
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;
+    Vec4 color;
+    Vec4 outlineColor;
+    Vec4 params;  // x sprite id (-1 glyph, 100 soft disc), y corner radius px / outline (atlas px), z fill, w
+                  // fill method
+    Vec4 rect;    // xy quad size (pixels or world units); zw unused
+    Vec4 clip;    // x, y, w, h in window pixels; all zero = none
+};
+
+struct LineVertex {
+    Vec3 position;
+    Vec4 color;
+};
+
+inline constexpr float kSpriteGlyph = -1.f;
+inline constexpr float kSpriteSoftDisc = 100.f;
+
+struct CameraPass {
+    Mat4 view{1}, projection{1};
+    Vec3 position{0};
+    Vec4 viewport{0};  // pixels
+    Color clearColor;
+    std::vector<Batch> opaque;
+    std::vector<Batch> transparent;          // far to near
+    std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals
+    std::vector<LineVertex> lines;           // triangles
+    std::vector<SpriteVertex> text;          // world text glyphs
+};
+
+struct FrameData {
+    int width = 0, height = 0;
+    Vec3 lightDirection{0, -1, 0};  // the way the light travels
+    Color lightColor{0, 0, 0, 1};
+    Color ambient;
+    float shadowStrength = 0;
+    bool shadows = false;
+    Mat4 lightViewProjection{1};
+    std::vector<Batch> shadowCasters;
+    std::vector<CameraPass> cameras;
+    std::vector<InstanceData> instances;
+    std::vector<SpriteVertex> overlay;
+};
+
+/// Figures of the last frame, shown by the debug overlay.
+struct RenderStats {
+    int drawCalls = 0;
+    int batches = 0;
+    int renderers = 0;  // mesh renderers drawn (after culling), all cameras
+    int culled = 0;
+    int triangles = 0;
+    int particles = 0;
+    int texts = 0;
+    int overlayItems = 0;
+    float frameMilliseconds = 0;
+    float cpuMilliseconds = 0;  // building the frame data
+};
+
+}  // namespace tt

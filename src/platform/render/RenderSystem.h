@@ -1,0 +1,100 @@
+#pragma once
+// The renderer of one Engine. Constructing it installs a FramePhase::Render hook that builds the
+// frame from every enabled camera, mesh renderer, particle system, line renderer, world text and
+// the screen overlay (DrawList2D::Screen() plus onOverlay), then draws it with OpenGL (when a
+// window is given) or with the null backend (headless: same bookkeeping, no pixels). The hook is
+// removed when the RenderSystem is destroyed; destroy it before the Engine.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/input/Key.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderFrame.h"
+
+namespace tt {
+
+class Engine;
+class Window;
+class Camera;
+
+class RenderSystem {
+public:
+    /// `window` null: null renderer. Otherwise its GL context must be current.
+    RenderSystem(Engine& engine, Window* window);
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// The live render system, or null.
+    static RenderSystem* Current();
+
+    /// Builds and draws a frame now (the Render hook calls this).
+    void RenderNow();
+    const FrameData& lastFrame() const { return frame_; }
+    const RenderStats& stats() const { return stats_; }
+    bool isHeadless() const { return backend_->isNull(); }
+
+    /// Writes the last drawn frame as a PNG (written to a temporary file, then renamed).
+    bool CaptureScreenshot(const std::string& path, std::string& error);
+    /// The last drawn frame as RGBA rows from the top.
+    bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+
+    /// Frame time, draw calls and objects in the top-left corner.
+    bool debugOverlayVisible = false;
+    /// Toggles the debug overlay.
+    Key debugOverlayKey = Key::F3;
+    /// Runs while the overlay is being built, after DrawList2D::Screen()'s items.
+    Event<DrawList2D&> onOverlay;
+
+private:
+    void BuildFrame();
+    void BuildCamera(const Camera& cam, CameraPass& pass);
+    void BuildShadows(const Camera* mainCam);
+    void BuildOverlay();
+    void BuildDebugOverlay(DrawList2D& list);
+
+    Engine& engine_;
+    int hook_ = 0;
+    std::unique_ptr<RenderBackend> backend_;
+    FrameData frame_;
+    RenderStats stats_;
+    std::chrono::steady_clock::time_point lastFrameTime_{};
+    float smoothedFrameMs_ = 0;
+
+    // Batch building scratch, reused frame to frame.
+    struct BatchKey {
+        uint64_t mesh;
+        int blend;
+        int queue;
+        bool operator==(const BatchKey&) const = default;
+    };
+    struct BatchKeyHash {
+        size_t operator()(const BatchKey& k) const {
+            return std::hash<uint64_t>()(k.mesh * 31 + static_cast<uint64_t>(k.blend * 7 + k.queue));
+        }
+    };
+    struct Bucket {
+        const Mesh* mesh = nullptr;
+        BlendMode blend = BlendMode::Opaque;
+        int queue = 2000;
+        std::vector<InstanceData> instances;
+        float sortDepth = 0;
+    };
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> bucketIndex_;
+    std::vector<Bucket> buckets_;
+    void ResetBuckets();
+    Bucket& BucketFor(const Mesh* mesh, BlendMode blend, int queue);
+    void FlushBuckets(std::vector<Batch>& opaque, std::vector<Batch>* transparent);
+};
+
+/// Writes RGBA rows (top first) as a PNG through a temporary file; false with `error` set.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error);
+
+}  // namespace tt

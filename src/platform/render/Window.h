@@ -1,0 +1,49 @@
+#pragma once
+// The game window: SDL2 with an OpenGL 3.3 core context (through libepoxy), vsync, resizable.
+// PollEvents turns SDL mouse and touch events into Input events (pixels, origin bottom-left)
+// and keeps Screen::width/height equal to the drawable size.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace tt {
+
+struct WindowDesc {
+    std::string title = "Troop Train";
+    int width = 540;
+    int height = 960;
+    bool resizable = true;
+    bool vsync = true;
+    /// Not shown (screenshots and tests under Xvfb still get a real context).
+    bool hidden = false;
+};
+
+class Window {
+public:
+    /// Opens the window and makes its GL context current; null with `error` set on failure.
+    static std::unique_ptr<Window> Open(const WindowDesc& desc, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles pending SDL events; returns false once the window was asked to close.
+    bool PollEvents();
+    bool closeRequested() const { return closeRequested_; }
+    /// Shows the frame drawn since the last call.
+    void Present();
+    /// Sleeps so that frames do not come faster than Time::targetFrameRate (no-op when <= 0).
+    void WaitForFrameCap();
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+private:
+    Window() = default;
+    void UpdateScreenSize();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool closeRequested_ = false;
+    std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace tt

@@ -1,0 +1,39 @@
+#include "platform/render/WindowLoop.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/scene/Engine.h"
+
+namespace tt {
+
+int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const WindowLoopOptions& options) {
+    auto last = std::chrono::steady_clock::now();
+    for (int frame = 0; options.maxFrames < 0 || frame < options.maxFrames; ++frame) {
+        if (!window.PollEvents()) break;
+        auto now = std::chrono::steady_clock::now();
+        float dt = options.fixedDeltaTime > 0
+                       ? options.fixedDeltaTime
+                       : std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
+        last = now;
+        engine.Frame(dt);
+        if (!options.screenshotPath.empty() && Time::time + 1e-4f >= options.screenshotAt) {
+            std::string error;
+            if (!renderer.CaptureScreenshot(options.screenshotPath, error)) {
+                Log::Error("screenshot: " + error);
+                return 1;
+            }
+            Log::Info("screenshot written to " + options.screenshotPath);
+            return 0;
+        }
+        window.Present();
+        window.WaitForFrameCap();
+    }
+    return 0;
+}
+
+}  // namespace tt

@@ -1,0 +1,26 @@
+#pragma once
+// The window-mode frame loop: poll events, one Engine::Frame (input, update, render hooks),
+// present, cap the frame rate. Returns when the window is closed or the options end the run.
+
+#include <string>
+
+namespace tt {
+
+class Engine;
+class Window;
+class RenderSystem;
+
+struct WindowLoopOptions {
+    /// Seconds per frame; 0 measures real time (clamped to 0.1 s), 1/60 for deterministic runs.
+    float fixedDeltaTime = 0.f;
+    /// Stop after this many frames (-1: until the window closes).
+    int maxFrames = -1;
+    /// Writes a PNG of the first frame whose Time::time reaches screenshotAt, then stops.
+    std::string screenshotPath;
+    float screenshotAt = 0.f;
+};
+
+/// 0 on a normal end, 1 when the screenshot could not be written (the reason is logged).
+int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const WindowLoopOptions& options);
+
+}  // namespace tt

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTestScene.h"
+#include "platform/render/Window.h"
+
+namespace tt {
+namespace {
+
+using namespace testscene;
+
+struct Rgb {
+    float r, g, b;
+    float Brightness() const { return (r + g + b) / 3; }
+};
+
+class RenderPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        RenderSettings::Reset();
+        std::string error;
+        window_ = Window::Open({.title = "render test", .vsync = false, .hidden = true}, error);
+        ASSERT_TRUE(window_) << error;
+        engine_ = std::make_unique<Engine>();
+        renderer_ = std::make_unique<RenderSystem>(*engine_, window_.get());
+        ASSERT_FALSE(renderer_->isHeadless());
+    }
+    void TearDown() override {
+        renderer_.reset();
+        engine_.reset();
+        window_.reset();
+    }
+    void Capture() {
+        engine_->Frame(1.f / 60.f);
+        std::string error;
+        ASSERT_TRUE(renderer_->ReadScreen(pixels_, width_, height_, error)) << error;
+    }
+    // Pixel at screen coordinates with y up, as Camera::WorldToScreenPoint gives.
+    Rgb At(Vec2 p) const {
+        int x = std::clamp(static_cast<int>(p.x), 0, width_ - 1);
+        int y = std::clamp(height_ - 1 - static_cast<int>(p.y), 0, height_ - 1);
+        const uint8_t* px = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+        return {px[0] / 255.f, px[1] / 255.f, px[2] / 255.f};
+    }
+    Rgb At(const Camera& cam, Vec3 world) const { return At(Vec2(cam.WorldToScreenPoint(world))); }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<RenderSystem> renderer_;
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(RenderPixelTest, SmallSceneShowsSkyGateTextAndShadow) {
+    AddTiles(5, 6);
+    auto blue = MakeMaterial(kBlue, "Blue");
+    for (int i = 0; i < 6; ++i) AddSoldier(Vec3(2.5f + 0.4f * (i % 3), 0, 1.5f + 0.4f * (i / 3)), blue);
+    // A tall block casting a shadow on open ground.
+    auto crate = MakeMaterial(Color(0.6f, 0.4f, 0.2f, 1), "Crate");
+    GameObject* caster =
+        AddMesh("Caster", nullptr, primitives::Box(), crate, Vec3(1.5f, 1.5f, 3.5f), Vec3(0.8f));
+    caster->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+    AddGate(Vec3(3, 0, 6.5f), 3.f, "+5");
+    Light* light = AddLight(Vec3(60, 0, 0));  // straight down the +z axis, tilted 60 degrees
+    light->shadowStrength = 0.8f;
+    Camera* cam = AddCamera(Vec3(3, 6, -3.5f), Vec3(3, 0, 4));
+
+    Capture();
+    const std::string shot = std::string(TT_SOURCE_DIR) + "/docs/screenshots/render-test-scene.png";
+    std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
+    std::string error;
+    EXPECT_TRUE(renderer_->CaptureScreenshot(shot, error)) << error;
+
+    // The clear colour fills the top corner (beyond the last row of tiles).
+    Rgb corner = At(Vec2(2, height_ - 3));
+    EXPECT_NEAR(corner.r, kSky.r, 0.02f);
+    EXPECT_NEAR(corner.g, kSky.g, 0.02f);
+    EXPECT_NEAR(corner.b, kSky.b, 0.02f);
+
+    // The gate panel, right of its text: blue-green over whatever lies behind.
+    Rgb gate = At(*cam, Vec3(3 + 1.1f, 0.9f, 6.5f - 0.03f));
+    EXPECT_GT(gate.g, gate.r + 0.2f) << gate.r << " " << gate.g << " " << gate.b;
+    EXPECT_GT(gate.g, 0.4f);
+
+    // White text pixels over the gate's centre: scan the label's box for near-white.
+    Vec3 c = cam->WorldToScreenPoint(Vec3(3, 0.65f, 6.44f));
+    int white = 0;
+    for (int dy = -12; dy <= 12; ++dy)
+        for (int dx = -20; dx <= 20; ++dx) {
+            Rgb p = At(Vec2(c.x + dx, c.y + dy));
+            if (p.r > 0.85f && p.g > 0.85f && p.b > 0.85f) ++white;
+        }
+    EXPECT_GT(white, 20);
+
+    // The shadow of the block lies along +z where the light goes; compare with ground beside it.
+    Vec3 dir = light->transform()->forward();
+    Vec3 top = caster->transform()->position();
+    Vec3 shadowPoint = top + dir * ((0.001f - top.y) / dir.y);
+    Rgb shaded = At(*cam, shadowPoint);
+    Rgb beside = At(*cam, shadowPoint + Vec3(-1.2f, 0, 0));
+    EXPECT_LT(shaded.Brightness(), beside.Brightness() * 0.8f)
+        << shaded.Brightness() << " vs " << beside.Brightness();
+    EXPECT_GT(beside.r, beside.b) << "sand beside the shadow";
+}
+
+TEST_F(RenderPixelTest, OverlayDrawsOnTopInSubmissionOrder) {
+    AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0))->backgroundColor = Color(0, 0, 0, 1);
+    DrawList2D& list = DrawList2D::Screen();
+    list.AddQuad({Vec2(10, 10), Vec2(110, 110), Color(1, 0, 0, 1)});
+    list.AddQuad({Vec2(60, 60), Vec2(160, 160), Color(0, 0, 1, 1)});
+    Quad2D clipped{Vec2(200, 10), Vec2(300, 110), Color(0, 1, 0, 1)};
+    clipped.clipRect = Vec4(200, 10, 50, 100);
+    list.AddQuad(clipped);
+    Quad2D half{Vec2(10, 200), Vec2(110, 300), Color(1, 1, 1, 1)};
+    half.fill = 0.5f;
+    list.AddQuad(half);
+    Quad2D circle{Vec2(200, 200), Vec2(300, 300), Color(1, 1, 0, 1)};
+    circle.sprite = static_cast<int>(Sprite2D::Circle);
+    list.AddQuad(circle);
+    Capture();
+    EXPECT_TRUE(list.empty()) << "the render system clears the list after drawing";
+
+    auto isColor = [](Rgb p, float r, float g, float b) {
+        return std::fabs(p.r - r) < 0.05f && std::fabs(p.g - g) < 0.05f && std::fabs(p.b - b) < 0.05f;
+    };
+    EXPECT_TRUE(isColor(At(Vec2(30, 30)), 1, 0, 0));
+    EXPECT_TRUE(isColor(At(Vec2(90, 90)), 0, 0, 1)) << "later quads cover earlier ones";
+    EXPECT_TRUE(isColor(At(Vec2(220, 60)), 0, 1, 0));
+    EXPECT_TRUE(isColor(At(Vec2(280, 60)), 0, 0, 0)) << "outside the clip rectangle";
+    EXPECT_TRUE(isColor(At(Vec2(40, 250)), 1, 1, 1));
+    EXPECT_TRUE(isColor(At(Vec2(90, 250)), 0, 0, 0)) << "beyond the fill amount";
+    EXPECT_TRUE(isColor(At(Vec2(250, 250)), 1, 1, 0));
+    EXPECT_TRUE(isColor(At(Vec2(205, 205)), 0, 0, 0)) << "the circle's corner is empty";
+}
+
+}  // namespace
+}  // namespace tt
