@@ -1,0 +1,260 @@
+#include "game/flow/GameManager.h"
+
+#include <algorithm>
+
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/flow/CameraRigControl.h"
+#include "game/flow/GameData.h"
+#include "game/meta/HapticManager.h"
+#include "game/meta/LeaderboardManager.h"
+#include "game/meta/ThemeManager.h"
+#include "game/meta/UIManager.h"
+#include "game/units/BossManager.h"
+#include "game/units/Stickman.h"
+#include "game/units/UpgradeData.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/routine/RoutineSystem.h"
+#include "platform/routine/Wait.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SingleInstance.h"
+#include "platform/services/Services.h"
+
+namespace tt::game {
+
+void GameManager::Awake() {
+    Time::targetFrameRate = 60;
+    SingleInstance<GameManager>::Claim(this, sharedInstance);
+}
+
+void GameManager::OnDestroy() {
+    SingleInstance<GameManager>::Release(this, sharedInstance);
+}
+
+void GameManager::Visit(FieldVisitor& v) {
+    v("levelType", levelType);
+    v("gameMode", gameMode);
+    v("cameraBrain", cameraBrain);
+    v("playerCamera", playerCamera);
+    v("fightCamera", fightCamera);
+    v("bonusCratesCamera", bonusCratesCamera);
+    v("castleRaidCamera", castleRaidCamera);
+    v("winCamera", winCamera);
+    v("wallCamera", wallCamera);
+    v("conffetiParent", conffetiParent);
+    v("playerSplashPrefabNoDecal", playerSplashPrefabNoDecal);
+    v("playerSplashPrefab", playerSplashPrefab);
+    v("aiSplashPrefab", aiSplashPrefab);
+    v("stickmanSlash", stickmanSlash);
+    v("leaderYPosIncrease", leaderYPosIncrease);
+    v("leaderScaleIncreaseFactor", leaderScaleIncreaseFactor);
+    v("armyAttackForce", armyAttackForce);
+    v("invisibleWallsPrefab", invisibleWallsPrefab);
+    v("aiStickmanPrefab", aiStickmanPrefab);
+    v("idleStickmanPrefab", idleStickmanPrefab);
+    v("playerStickmanLayer", playerStickmanLayer);
+    v("isCPIMode", isCPIMode);
+    v("fightsSoundsLowerBoundDelay", fightsSoundsLowerBoundDelay);
+    v("fightsSoundsUpperBoundDelay", fightsSoundsUpperBoundDelay);
+    v("isLeaderCanBeKilled", isLeaderCanBeKilled);
+    v("isShowHand", isShowHand);
+    v("isShowAIcountText", isShowAIcountText);
+}
+
+void GameManager::Start() {
+    if (sharedInstance.get() != this) return;
+    NavMesh::SetPathfindingIterationsPerFrame(500);
+    if (isCPIMode && grassWindMaterial) {
+        Vec4 wind = grassWindMaterial->GetVector("_wind_dir");
+        if (Random::Range(0, 100) >= 51) wind.x = -wind.x;
+        grassWindMaterial->SetVector("_wind_dir", wind);
+    }
+    Time::timeScale = 1.f;
+    allCamera = {playerCamera, fightCamera, winCamera, wallCamera, bonusCratesCamera, castleRaidCamera};
+    ActivateACamera(playerCamera.get());
+    if (GameObject* ptp = FindWithTag("Player Troops Parent")) playerTroopsParent = ptp->transform();
+    if (UIManager::sharedInstance) UIManager::sharedInstance->InitUIManager();
+    const int level =
+        GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
+    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
+    const int minLevel = upgrades ? upgrades->minLevelToShowUpgrades : 5;
+    if (level < minLevel || isCPIMode) {
+        gameState = GameState::MainMenu;
+        if (PlayerControllerTrain::sharedInstance)
+            PlayerControllerTrain::sharedInstance->InitPlayerController();
+    } else {
+        if (UIManager::sharedInstance) UIManager::sharedInstance->ShowUpgradePanel();
+        if (upgrades) upgrades->UpgradeAllVisuals();
+        gameState = GameState::Upgrading;
+    }
+}
+
+void GameManager::StartFromUpgradeScreen() {
+    if (gameState != GameState::Upgrading) return;
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
+    if (train && upgrades && upgrades->stickmanPrefabReserved) {
+        train->stickmanPrefab = upgrades->stickmanPrefabReserved;
+        if (upgrades->stickmanPrefab)
+            upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
+                upgrades->stickmanPrefab->transform()->localScale());
+    }
+    gameState = GameState::MainMenu;
+    if (train) train->InitPlayerController();
+}
+
+void GameManager::Startgame() {
+    if (gameMode == GameMode::MULTIPLIER_PLACEMENT) {
+        gameState = GameState::PlacingMultipliers;
+        StartRoutine(*this, WaitForMultipliersPlacement(), "WaitForMultipliersPlacement");
+    } else {
+        gameState = GameState::InGame;
+    }
+    const int level =
+        GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
+    if (services::Services::isInstalled())
+        services::Services::publisher().LevelStarted(std::to_string(level));
+}
+
+Routine GameManager::WaitForMultipliersPlacement() {
+    co_await Seconds(5.f);
+    while (currentEmptyMultiplierSpots > 0) co_await NextFrame();
+    gameState = GameState::InGame;
+}
+
+void GameManager::StartWin(float extraDelay) {
+    StartRoutine(*this, Win(extraDelay), "Win");
+}
+
+void GameManager::StartLose() {
+    StartRoutine(*this, Lose(), "Lose");
+}
+
+void GameManager::InstantWin() {
+    StartWin(0.f);
+}
+
+Routine GameManager::Win(float extraDelay) {
+    if (gameState == GameState::Win) co_return;
+    StopAllShakes();
+    gameState = GameState::Win;
+    if (gemsWon == 0) gemsWon = 5;
+    gemsWon += gemsCollected;
+    if (UIManager::sharedInstance) UIManager::sharedInstance->UpdateGemCount(gemsWon);
+    GameData* gd = GameData::sharedInstance.get();
+    const int pastScore = gd ? gd->playerDataInstance.money : 0;
+    if (conffetiParent) conffetiParent->SetActive(true);
+    if (gd) {
+        PlayerData& pd = gd->playerDataInstance;
+        pd.AddCoin(gemsWon);
+        const std::string level = std::to_string(pd.fakeLevelNumber);
+        if (services::Services::isInstalled()) {
+            services::Services::publisher().LevelFinished(true, 0, level);
+            services::Services::analytics().DesignEvent(
+                "Level " + level + ":Attempts", static_cast<float>(GameData::GetCurrentLevelAttempts()));
+        }
+        GameData::ResetLevelAttempts();
+        pd.AdvanceLevel(levelType);
+    }
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
+    if (UIManager::sharedInstance) UIManager::sharedInstance->HideHud();
+    if (levelType == LevelType::BOSS && ThemeManager::sharedInstance)
+        ThemeManager::sharedInstance->IncrementThemeIndex();
+    co_await Seconds(extraDelay + 1.5f);
+    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowWinScreen();
+    if (LeaderboardManager::sharedInstance)
+        LeaderboardManager::sharedInstance->ShowLeaderBoard(pastScore,
+                                                            gd ? gd->playerDataInstance.money : pastScore);
+}
+
+Routine GameManager::Lose() {
+    if (gameState == GameState::Lose) co_return;
+    StopAllShakes();
+    const int level =
+        GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
+    if (services::Services::isInstalled())
+        services::Services::publisher().LevelFinished(
+            false, 0, std::to_string(level),
+            services::EventProperties{
+                {"Reason", gameState == GameState::Fight ? "Fight" : "Gate OR Obstacle"}});
+    if (GameData::sharedInstance) GameData::IncrementLevelAttempts();
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayHeavyHaptic();
+    gameState = GameState::Lose;
+    if (BossManager::sharedInstance && BossManager::sharedInstance->bossTroopsParent) {
+        auto enemies = BossManager::sharedInstance->bossTroopsParent->children();
+        for (Transform* t : enemies)
+            if (Stickman* s = t->gameObject()->GetComponent<Stickman>()) s->Celebrate();
+    }
+    co_await Seconds(1.5f);
+    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowLoseScreen();
+}
+
+void GameManager::ActivateACamera(GameObject* theNewCamera) {
+    for (auto& cam : allCamera)
+        if (cam) cam->SetActive(false);
+    if (theNewCamera) theNewCamera->SetActive(true);
+}
+
+void GameManager::SwitchToWallCamera() {
+    if (wallCamera) ActivateACamera(wallCamera.get());
+}
+
+void GameManager::ReActivateOriginalCamera() {
+    ActivateACamera(playerCamera.get());
+}
+
+void GameManager::MakeShake(float strength, bool isIgnorePastShakes) {
+    if (isShaking && !isIgnorePastShakes) return;
+    isShaking = true;
+    GameObject* cam = nullptr;
+    switch (gameState) {
+        case GameState::MainMenu:
+        case GameState::InGame:
+        case GameState::Lose:
+        case GameState::Win:
+            cam = playerCamera.get();
+            break;
+        case GameState::Fight:
+            cam = fightCamera.get();
+            break;
+        case GameState::BonusCrates:
+            cam = bonusCratesCamera.get();
+            break;
+        default:
+            return;
+    }
+    strength = std::min(strength, 4.f);
+    StartRoutine(*this, ShakeRoutine(cam, strength), "Shake");
+}
+
+Routine GameManager::ShakeRoutine(GameObject* cam, float strength) {
+    Ref<GameObject> camRef(cam);
+    SetCameraNoiseGain(camRef.get(), strength);
+    co_await Seconds(0.4f);
+    SetCameraNoiseGain(camRef.get(), 0.f);
+    isShaking = false;
+}
+
+void GameManager::StopAllShakes() {
+    SetCameraNoiseGain(LiveVirtualCamera(cameraBrain.get()), 0.f);
+}
+
+void GameManager::SetGiantStickmanReference(Stickman* s) {
+    giantStickmanAI = s;
+}
+
+Stickman* GameManager::GetGiantStickman() const {
+    return giantStickmanAI.get();
+}
+
+int GameManager::CalculateCoinsEarned() const {
+    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    const int count = train ? train->currentArmyCount : 0;
+    int sum = 0;
+    for (int i = 0; i < count; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
+    return sum;
+}
+
+}  // namespace tt::game

@@ -1,0 +1,215 @@
+#include "game/flow/PlayerData.h"
+
+#include <algorithm>
+
+#include "game/flow/GameData.h"
+#include "game/flow/LevelManager.h"
+#include "platform/core/Random.h"
+
+namespace tt::game {
+
+namespace {
+std::vector<int> Iota(int n) {
+    std::vector<int> v(static_cast<size_t>(std::max(0, n)));
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int>(i);
+    return v;
+}
+
+bool FitOrder(std::vector<int>& order, int n) {
+    bool changed = false;
+    if (static_cast<int>(order.size()) > n) {
+        order.resize(static_cast<size_t>(std::max(0, n)));
+        changed = true;
+    }
+    std::vector<char> used(static_cast<size_t>(std::max(0, n)), 0);
+    std::vector<size_t> bad;
+    for (size_t i = 0; i < order.size(); ++i) {
+        int v = order[i];
+        if (v < 0 || v >= n || used[static_cast<size_t>(v)])
+            bad.push_back(i);
+        else
+            used[static_cast<size_t>(v)] = 1;
+    }
+    size_t next = 0;
+    for (size_t i : bad) {
+        while (used[next]) ++next;
+        order[i] = static_cast<int>(next);
+        used[next] = 1;
+        changed = true;
+    }
+    return changed;
+}
+}  // namespace
+
+void PlayerData::Save() {
+    if (GameData::sharedInstance) GameData::sharedInstance->SavePlayerData();
+}
+
+int PlayerData::CatalogueSize(LevelType t) {
+    LevelManager* lm = LevelManager::sharedInstance.get();
+    if (!lm) return 0;
+    return static_cast<int>(lm->ListOf(t).size());
+}
+
+std::vector<int>& PlayerData::OrderOf(LevelType t) {
+    switch (t) {
+        case LevelType::BOSS:
+            return bossLevelsOrder;
+        case LevelType::BONUS:
+            return bonusLevelsOrder;
+        default:
+            return levelsOrder;
+    }
+}
+
+int& PlayerData::IndexOf(LevelType t) {
+    switch (t) {
+        case LevelType::BOSS:
+            return realBossLevelIndex;
+        case LevelType::BONUS:
+            return realBonusLevelIndex;
+        default:
+            return realLevelIndex;
+    }
+}
+
+void PlayerData::CreateNewData() {
+    money = 50;
+    fakeLevelNumber = 1;
+    realLevelIndex = realBossLevelIndex = realBonusLevelIndex = 0;
+    bestScore = 0;
+    levelsOrder = Iota(CatalogueSize(LevelType::NORMAL));
+    bossLevelsOrder = Iota(CatalogueSize(LevelType::BOSS));
+    bonusLevelsOrder = Iota(CatalogueSize(LevelType::BONUS));
+    playerName = "YOU";
+    tempNumber = 0;
+}
+
+int PlayerData::GetCurrentLevel(LevelType type) {
+    std::vector<int>& order = OrderOf(type);
+    if (static_cast<int>(order.size()) < CatalogueSize(type)) UpdateLevelOrdersMaintainingShuffle(type);
+    int& index = IndexOf(type);
+    if (order.empty()) return 0;
+    if (index < 0 || index >= static_cast<int>(order.size())) {
+        index = 0;
+        Save();
+    }
+    return order[static_cast<size_t>(index)];
+}
+
+void PlayerData::UpdateLevelOrdersMaintainingShuffle(LevelType levelType) {
+    std::vector<int>& order = OrderOf(levelType);
+    const int n = CatalogueSize(levelType);
+    std::vector<int> grown(static_cast<size_t>(std::max(0, n)));
+    for (size_t k = 0; k < grown.size(); ++k) grown[k] = k < order.size() ? order[k] : static_cast<int>(k);
+    order = std::move(grown);
+    Save();
+}
+
+void PlayerData::ShuffleLevelsOrder() {
+    const int n = static_cast<int>(levelsOrder.size());
+    for (int i = 0; i < n; ++i) {
+        int j = Random::Range(resetLevelIndex, n);
+        if (j < 0 || j >= n) continue;
+        std::swap(levelsOrder[static_cast<size_t>(i)], levelsOrder[static_cast<size_t>(j)]);
+    }
+    Save();
+}
+
+void PlayerData::AdvanceLevel(LevelType levelType) {
+    fakeLevelNumber += 1;
+    switch (levelType) {
+        case LevelType::NORMAL:
+            realLevelIndex += 1;
+            if (realLevelIndex >= CatalogueSize(LevelType::NORMAL)) {
+                ShuffleLevelsOrder();
+                realLevelIndex = resetLevelIndex;
+            }
+            break;
+        case LevelType::BOSS:
+            realBossLevelIndex += 1;
+            if (realBossLevelIndex >= CatalogueSize(LevelType::BOSS)) realBossLevelIndex = 0;
+            break;
+        case LevelType::BONUS:
+            realBonusLevelIndex += 1;
+            if (realBonusLevelIndex >= CatalogueSize(LevelType::BONUS)) realBonusLevelIndex = 0;
+            break;
+    }
+    Save();
+}
+
+void PlayerData::AddCoin(int amount) {
+    money += amount;
+    Save();
+}
+
+void PlayerData::SaveName(const std::string& newName) {
+    playerName = newName;
+    Save();
+}
+
+void PlayerData::SetBestScore(int best) {
+    bestScore = best;
+    Save();
+}
+
+void PlayerData::BackLevel() {
+    realLevelIndex = std::max(0, realLevelIndex - 1);
+    Save();
+}
+
+bool PlayerData::FitToCatalogue(int normalCount, int bossCount, int bonusCount) {
+    bool changed = FitOrder(levelsOrder, normalCount);
+    changed |= FitOrder(bossLevelsOrder, bossCount);
+    changed |= FitOrder(bonusLevelsOrder, bonusCount);
+    auto fitIndex = [&](int& index, int count) {
+        if (index < 0 || (count > 0 && index >= count)) {
+            index = 0;
+            changed = true;
+        }
+    };
+    fitIndex(realLevelIndex, normalCount);
+    fitIndex(realBossLevelIndex, bossCount);
+    fitIndex(realBonusLevelIndex, bonusCount);
+    if (resetLevelIndex < 0 || (normalCount > 0 && resetLevelIndex >= normalCount)) {
+        resetLevelIndex = 0;
+        changed = true;
+    }
+    return changed;
+}
+
+storage::PlayerSaveRecord PlayerData::ToRecord() const {
+    storage::PlayerSaveRecord r;
+    r.money = money;
+    r.fakeLevelNumber = fakeLevelNumber;
+    r.realLevelIndex = realLevelIndex;
+    r.realBossLevelIndex = realBossLevelIndex;
+    r.realBonusLevelIndex = realBonusLevelIndex;
+    r.bestScore = bestScore;
+    r.resetLevelIndex = resetLevelIndex;
+    r.levelsOrder.assign(levelsOrder.begin(), levelsOrder.end());
+    r.bossLevelsOrder.assign(bossLevelsOrder.begin(), bossLevelsOrder.end());
+    r.bonusLevelsOrder.assign(bonusLevelsOrder.begin(), bonusLevelsOrder.end());
+    r.playerName = playerName;
+    r.tempNumber = tempNumber;
+    return r;
+}
+
+PlayerData PlayerData::FromRecord(const storage::PlayerSaveRecord& r) {
+    PlayerData d;
+    d.money = r.money;
+    d.fakeLevelNumber = r.fakeLevelNumber;
+    d.realLevelIndex = r.realLevelIndex;
+    d.realBossLevelIndex = r.realBossLevelIndex;
+    d.realBonusLevelIndex = r.realBonusLevelIndex;
+    d.bestScore = r.bestScore;
+    d.resetLevelIndex = r.resetLevelIndex;
+    d.levelsOrder.assign(r.levelsOrder.begin(), r.levelsOrder.end());
+    d.bossLevelsOrder.assign(r.bossLevelsOrder.begin(), r.bossLevelsOrder.end());
+    d.bonusLevelsOrder.assign(r.bonusLevelsOrder.begin(), r.bonusLevelsOrder.end());
+    d.playerName = r.playerName;
+    d.tempNumber = r.tempNumber;
+    return d;
+}
+
+}  // namespace tt::game

@@ -1,0 +1,23 @@
+#pragma once
+// Gives one renderer the current theme's wall, ground or water material when the level starts.
+
+#include "game/meta/ThemeManager.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Component.h"
+
+namespace tt::game {
+
+class ThemeApplier : public Component {
+    TT_COMPONENT(ThemeApplier)
+public:
+    meshType myType = meshType::GROUND;
+    Ref<MeshRenderer> myMesh;
+
+    void Start() override;
+    void Visit(FieldVisitor& v) override {
+        v("myType", myType);
+        v("myMesh", myMesh);
+    }
+};
+
+}  // namespace tt::game
