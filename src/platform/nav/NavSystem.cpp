@@ -472,7 +472,8 @@ struct NavSystem::Impl {
                     continue;
                 }
             }
-            if (a.hasPath && !CorridorValid(*ag)) RequestPath(static_cast<int>(i));
+            // A partial path may reach its destination now (a carved obstacle went away).
+            if (a.hasPath && (a.partial || !CorridorValid(*ag))) RequestPath(static_cast<int>(i));
         }
         for (Obstacle& o : obstacles)
             if (o.comp && !o.carving) {
@@ -672,7 +673,7 @@ struct NavSystem::Impl {
         return std::max(c.stoppingDistance, kArriveEpsilon);
     }
 
-    void PrePass() {
+    void PrePass(float dt) {
         for (size_t i = 0; i < agents.size(); ++i) {
             Agent& a = agents[i];
             if (!a.comp) continue;
@@ -711,9 +712,12 @@ struct NavSystem::Impl {
             if (a.hasPath && !a.arrived && !c.isStopped) {
                 speed = std::max(c.speed, 0.f);
                 if (c.autoBraking && a.endInCorners) {
-                    const float left = a.remaining - ArriveThreshold(c) * 0.5f;
-                    speed =
-                        std::min(speed, std::sqrt(2.f * std::max(c.acceleration, 0.f) * std::max(left, 0.f)));
+                    // Aim just inside the stopping distance, a frame early and braking below the
+                    // acceleration limit, so the agent crosses it nearly at rest.
+                    const float step = glm::length(V(ag->vel)) * dt;
+                    const float left = a.remaining - ArriveThreshold(c) * 0.9f - step;
+                    const float brake = 0.75f * std::max(c.acceleration, 0.f);
+                    speed = std::min(speed, std::sqrt(2.f * brake * std::max(left, 0.f)));
                 }
             }
             ag->params.maxSpeed = speed;
@@ -943,7 +947,7 @@ struct NavSystem::Impl {
         SyncObstacles();
         Rebuild();
         if (crowd) {
-            PrePass();
+            PrePass(dt);
             Plan();
             if (dt > 0.f) crowd->update(dt, nullptr);
             PostPass(dt);

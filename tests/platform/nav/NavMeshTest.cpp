@@ -1,0 +1,137 @@
+// Bake from boxes and polygons, sampling, patching after removed tiles, stats and debug draw.
+
+#include <cmath>
+#include <vector>
+
+#include "NavFixture.h"
+#include "platform/core/Log.h"
+
+using namespace tt;
+using namespace tt::test;
+
+namespace {
+
+class NavMeshTest : public NavFixture {};
+
+struct SampleCase {
+    const char* name;
+    Vec3 point;
+    float maxDistance;
+    bool found;
+    Vec3 expected;  // when found
+};
+
+TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinTheLimit) {
+    Floor(0, 0, 10, 10);  // walkable inside [0.25, 9.75] with the 0.25 agent radius
+    ASSERT_TRUE(nav->Bake());
+    const SampleCase cases[] = {
+        {"on the mesh", {5, 0, 5}, 1.f, true, {5, 0, 5}},
+        {"above it", {5, 2, 5}, 3.f, true, {5, 0, 5}},
+        {"above it, limit too small", {5, 2, 5}, 1.f, false, {}},
+        {"beside it", {12, 0, 5}, 3.f, true, {9.75f, 0, 5}},
+        {"beside it, limit too small", {12, 0, 5}, 2.f, false, {}},
+        {"far away, large limit", {50, 0, 5}, 100.f, true, {9.75f, 0, 5}},
+        {"negative limit", {5, 0, 5}, -1.f, false, {}},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto hit = NavMesh::SamplePosition(c.point, c.maxDistance);
+        ASSERT_EQ(hit.has_value(), c.found);
+        if (!hit) continue;
+        EXPECT_NEAR(hit->position.x, c.expected.x, 0.15f);
+        EXPECT_NEAR(hit->position.y, c.expected.y, 0.15f);
+        EXPECT_NEAR(hit->position.z, c.expected.z, 0.15f);
+        EXPECT_NEAR(hit->distance, glm::distance(c.point, hit->position), 1e-4f);
+        EXPECT_LE(hit->distance, c.maxDistance);
+    }
+}
+
+TEST_F(NavMeshTest, BlockingBoxesPolygonsAndRotatedBoxesShapeTheFloor) {
+    Floor(0, 0, 10, 10);
+    nav->AddBox({5, 1, 5}, {1, 1, 1}, Quat(1, 0, 0, 0), /*walkable=*/false);  // a wall on the floor
+    // A floor polygon given clockwise, and a floor box turned 45 degrees.
+    nav->AddPolygon({{20, 0, 0}, {20, 0, 6}, {26, 0, 6}, {26, 0, 0}});
+    nav->AddBox({40, -0.1f, 5}, {2, 0.1f, 2}, math::Euler(0, 45, 0));
+    ASSERT_TRUE(nav->Bake());
+    EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, 0.5f)) << "no floor under the wall";
+    EXPECT_FALSE(NavMesh::SamplePosition({5, 2, 5}, 0.5f)) << "a blocking box has no walkable top";
+    EXPECT_TRUE(NavMesh::SamplePosition({2, 0, 2}, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition({23, 0, 3}, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition({40, 0, 7.2f}, 0.1f)) << "a corner of the turned box";
+    EXPECT_FALSE(NavMesh::SamplePosition({41.8f, 0, 6.8f}, 0.1f)) << "a corner of the unturned box";
+}
+
+TEST_F(NavMeshTest, RemovingATileAfterTheBakeRebuildsOnlyTheTilesAround) {
+    std::vector<NavSourceId> tiles;
+    for (int z = 0; z < 12; ++z)
+        for (int x = 0; x < 12; ++x)
+            tiles.push_back(nav->AddBox({x * 1.5f, -0.1f, z * 1.5f}, {0.75f, 0.1f, 0.75f}));
+    ASSERT_TRUE(nav->Bake());
+    const Vec3 hole(6 * 1.5f, 0, 6 * 1.5f);
+    ASSERT_TRUE(NavMesh::SamplePosition(hole, 0.1f));
+    const int tilesBefore = nav->stats().tiles;
+
+    ASSERT_TRUE(nav->RemoveSource(tiles[6 * 12 + 6]));
+    EXPECT_FALSE(nav->RemoveSource(tiles[6 * 12 + 6])) << "a stale handle";
+    engine->Frame(kDt);
+    EXPECT_FALSE(NavMesh::SamplePosition(hole, 0.4f));
+    EXPECT_TRUE(NavMesh::SamplePosition(hole + Vec3(1.5f, 0, 0), 0.1f));
+    EXPECT_GT(nav->stats().tilesRebuilt, 0);
+    EXPECT_LE(nav->stats().tilesRebuilt, 4) << "a patch, not a full bake of " << tilesBefore;
+}
+
+TEST_F(NavMeshTest, ADestroyedTileObjectTakesItsFloorAway) {
+    std::vector<GameObject*> tiles;
+    for (int x = 0; x < 5; ++x) {
+        GameObject* go = GameObject::Create("Tile");
+        go->transform()->SetPosition({x * 1.5f, -0.1f, 0});
+        go->transform()->SetLocalScale({1.5f, 0.2f, 1.5f});
+        go->AddComponent<NavMeshSource>();
+        tiles.push_back(go);
+    }
+    engine->Frame(kDt);  // the first update bakes
+    ASSERT_TRUE(nav->isBaked());
+    ASSERT_TRUE(NavMesh::SamplePosition({3, 0, 0}, 0.1f));
+    Destroy(tiles[2]);
+    engine->Frame(kDt);  // removed at the end of this frame
+    EXPECT_FALSE(NavMesh::SamplePosition({3, 0, 0}, 0.4f));
+    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 0.1f));
+    EXPECT_TRUE(NavMesh::SamplePosition({6, 0, 0}, 0.1f));
+}
+
+TEST_F(NavMeshTest, BakingNothingFailsWithAMessage) {
+    LogCapture log;
+    EXPECT_FALSE(nav->Bake());
+    EXPECT_TRUE(log.Contains("nav: nothing to bake (no sources)"));
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 100.f));
+    EXPECT_FALSE(nav->isBaked());
+}
+
+TEST_F(NavMeshTest, StatsLineAndDebugDrawDescribeTheMesh) {
+    Floor(0, 0, 10, 10);
+    Agent({5, 0, 5});
+    engine->Frame(kDt);
+    const NavStats& s = nav->stats();
+    EXPECT_GT(s.polygons, 0);
+    EXPECT_EQ(s.agents, 1);
+    const std::string line = nav->StatsLine();
+    EXPECT_NE(line.find(std::to_string(s.polygons) + " polygons"), std::string::npos) << line;
+    EXPECT_NE(line.find("1 agents"), std::string::npos) << line;
+    EXPECT_NE(line.find("ms"), std::string::npos) << line;
+
+    struct Recorder : NavDebugDraw {
+        int triangles = 0, lines = 0;
+        float area = 0;
+        void DrawTriangle(Vec3 a, Vec3 b, Vec3 c, Color) override {
+            ++triangles;
+            area += 0.5f * glm::length(glm::cross(b - a, c - a));
+        }
+        void DrawLine(Vec3, Vec3, Color) override { ++lines; }
+    } rec;
+    nav->DebugDraw(rec);
+    EXPECT_GT(rec.triangles, 0);
+    EXPECT_GT(rec.lines, 0);
+    EXPECT_NEAR(rec.area, 9.4f * 9.4f, 3.f) << "the floor less 0.3 (the radius in whole cells) at each edge";
+}
+
+}  // namespace
