@@ -198,6 +198,17 @@ public:
     }
 
 private:
+    // Rewrites a stream buffer, growing its storage only when needed: reallocating every frame
+    // costs the driver fresh pages each time.
+    static void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        }
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+
     void FreeMesh(GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -463,6 +474,7 @@ private:
     GLuint atlas_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0,
            resolveDepth_ = 0;
+    size_t instanceCapacity_ = 0, spriteCapacity_ = 0, lineCapacity_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1, shadowSize_ = 0, atlasVersion_ = -1, frameNo_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
 };

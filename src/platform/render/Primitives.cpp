@@ -77,8 +77,9 @@ struct ProfilePoint {
 };
 void Revolve(Builder& b, const std::vector<ProfilePoint>& profile, int segments) {
     uint32_t base = static_cast<uint32_t>(b.v.size());
-    for (const ProfilePoint& p : profile)
+    for (ProfilePoint p : profile)
         for (int s = 0; s <= segments; ++s) {
+            if (p.radius < 1e-6f) p.radius = 0;  // exact poles
             float a = 2 * math::kPi * static_cast<float>(s) / segments;
             float c = std::cos(a), sn = std::sin(a);
             b.Add({p.radius * c, p.y, p.radius * sn},

@@ -6,6 +6,9 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestScene.h"
 #include "platform/render/Window.h"
+#include "platform/render/WindowLoop.h"
+
+#include <SDL.h>
 
 namespace tt {
 namespace {
@@ -135,6 +138,38 @@ TEST_F(RenderPixelTest, OverlayDrawsOnTopInSubmissionOrder) {
     EXPECT_TRUE(isColor(At(Vec2(90, 250)), 0, 0, 0)) << "beyond the fill amount";
     EXPECT_TRUE(isColor(At(Vec2(250, 250)), 1, 1, 0));
     EXPECT_TRUE(isColor(At(Vec2(205, 205)), 0, 0, 0)) << "the circle's corner is empty";
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+TEST_F(RenderPixelTest, LoopEndsOnCloseAndWritesTimedScreenshot) {
+    AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    const std::string shot = (std::filesystem::temp_directory_path() / "tt_loop_shot.png").string();
+    std::filesystem::remove(shot);
+    WindowLoopOptions opt{
+        .fixedDeltaTime = 0.1f, .maxFrames = 100, .screenshotPath = shot, .screenshotAt = 0.5f};
+    EXPECT_EQ(RunWindowLoop(*engine_, *window_, *renderer_, opt), 0);
+    EXPECT_EQ(Time::frameCount, 5);
+    EXPECT_GT(std::filesystem::file_size(shot), 100u);
+    std::filesystem::remove(shot);
+
+    opt.screenshotPath = "/nonexistent-dir/shot.png";
+    opt.screenshotAt = 0;
+    EXPECT_EQ(RunWindowLoop(*engine_, *window_, *renderer_, opt), 1);
+
+    // The close button (SDL_QUIT) ends the loop before another frame runs.
+    int frames = Time::frameCount;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(RunWindowLoop(*engine_, *window_, *renderer_, {.fixedDeltaTime = 1.f / 60.f, .maxFrames = 100}),
+              0);
+    EXPECT_EQ(Time::frameCount, frames);
+    EXPECT_TRUE(window_->closeRequested());
 }
 
 }  // namespace

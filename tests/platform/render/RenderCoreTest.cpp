@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/render/Font.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTestScene.h"
+
+namespace tt {
+namespace {
+
+using namespace testscene;
+
+// Every primitive is closed where it should be, wound outward and consistent with its normals.
+TEST(PrimitivesTest, TrianglesFaceAlongTheirNormals) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        Vec3 size;
+    };
+    const Case cases[] = {
+        {"box", primitives::Box(Vec3(1, 2, 3)), Vec3(1, 2, 3)},
+        {"sphere", primitives::Sphere(0.5f), Vec3(1)},
+        {"capsule", primitives::Capsule(0.5f, 2.f), Vec3(1, 2, 1)},
+        {"cylinder", primitives::Cylinder(0.5f, 2.f), Vec3(1, 2, 1)},
+        {"plane", primitives::Plane(Vec2(10), 4), Vec3(10, 0, 10)},
+        {"quad", primitives::Quad(), Vec3(1, 1, 0)},
+        {"rounded box", primitives::RoundedBox(Vec3(1, 0.5f, 2), 0.1f, 3), Vec3(1, 0.5f, 2)},
+    };
+    for (const Case& c : cases) {
+        const Mesh& m = *c.mesh;
+        ASSERT_EQ(m.normals().size(), m.vertices().size()) << c.name;
+        EXPECT_TRUE(math::Approximately(m.bounds().size(), c.size, 1e-4f)) << c.name;
+        int disagree = 0;
+        for (size_t t = 0; t < m.triangles().size(); t += 3) {
+            Vec3 a = m.vertices()[m.triangles()[t]], b = m.vertices()[m.triangles()[t + 1]],
+                 d = m.vertices()[m.triangles()[t + 2]];
+            Vec3 face = glm::cross(b - a, d - a);
+            Vec3 n = m.normals()[m.triangles()[t]] + m.normals()[m.triangles()[t + 1]] +
+                     m.normals()[m.triangles()[t + 2]];
+            if (glm::length(face) > 1e-6f && glm::dot(face, n) <= 0) ++disagree;  // skip pole slivers
+        }
+        EXPECT_EQ(disagree, 0) << c.name;
+    }
+    EXPECT_EQ(primitives::Shared(PrimitiveType::Box), primitives::Shared(PrimitiveType::Box));
+}
+
+TEST(MeshTest, RewrittenVerticesGetNewNormalsBoundsAndVersion) {
+    MeshPtr m = primitives::Plane(Vec2(2), 1);
+    uint32_t v0 = m->version();
+    std::vector<Vec3> verts = m->vertices();
+    for (Vec3& v : verts) v = Vec3(v.x, v.z, 0);  // stand the plane up, facing -z or +z
+    m->SetVertices(verts);
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    EXPECT_GT(m->version(), v0);
+    EXPECT_TRUE(math::Approximately(m->bounds().size(), Vec3(2, 2, 0)));
+    for (const Vec3& n : m->normals()) EXPECT_NEAR(std::fabs(n.z), 1.f, 1e-5f);
+    m->RecalculateTangents();
+    EXPECT_EQ(m->tangents().size(), verts.size());
+}
+
+TEST(MaterialTest, InstanceCopyLeavesSharedMaterialAlone) {
+    Engine engine;
+    auto shared = MakeMaterial(Color(1, 0, 0, 1), "Red");
+    GameObject* a = AddMesh("A", nullptr, primitives::Shared(PrimitiveType::Box), shared, Vec3(0));
+    GameObject* b = AddMesh("B", nullptr, primitives::Shared(PrimitiveType::Box), shared, Vec3(0));
+    MeshRenderer* ra = a->GetComponent<MeshRenderer>();
+    MeshRenderer* rb = b->GetComponent<MeshRenderer>();
+
+    const MaterialPtr& own = ra->material();
+    own->color = Color(0, 1, 0, 1);
+    own->EnableKeyword("_EMISSION");
+    own->SetVector("_EmissionColor", Vec4(1, 1, 0, 0));
+    EXPECT_EQ(ra->material(), own) << "the copy is made once";
+    EXPECT_EQ(shared->color, Color(1, 0, 0, 1));
+    EXPECT_FALSE(shared->IsKeywordEnabled("_EMISSION"));
+    EXPECT_EQ(rb->sharedMaterial(), shared);
+
+    shared->SetFloat("_EdgeWidth", 0.1f);  // through sharedMaterial: every user sees it
+    EXPECT_EQ(rb->sharedMaterial()->GetFloat("_EdgeWidth"), 0.1f);
+    EXPECT_EQ(shared->GetFloat("_Missing"), 0.f);
+
+    // A clone of a renderer with its own material gets its own copy again.
+    GameObject* c = Instantiate(*a);
+    MaterialPtr cloneMat = c->GetComponent<MeshRenderer>()->sharedMaterial();
+    EXPECT_NE(cloneMat, own);
+    EXPECT_EQ(cloneMat->color, Color(0, 1, 0, 1));
+}
+
+TEST(CameraTest, ScreenPointsAndRaysAgree) {
+    Engine engine;
+    Screen::width = 540;
+    Screen::height = 960;
+    Camera* cam = AddCamera(Vec3(1, 5, -4), Vec3(1, 0, 3));
+    EXPECT_EQ(Camera::main(), cam);
+    const Vec3 points[] = {Vec3(1, 0, 3), Vec3(3, 1, 6), Vec3(-2, 0.5f, 1)};
+    for (Vec3 p : points) {
+        Vec3 s = cam->WorldToScreenPoint(p);
+        EXPECT_NEAR(s.z, glm::dot(p - cam->transform()->position(), cam->transform()->forward()), 1e-4f);
+        Ray r = cam->ScreenPointToRay(Vec2(s));
+        Vec3 toP = math::Normalized(p - r.origin);
+        EXPECT_GT(glm::dot(toP, r.direction), 0.99999f);
+        EXPECT_TRUE(math::Approximately(cam->ScreenToWorldPoint(s), p, 1e-3f));
+    }
+    Vec3 centre = cam->WorldToScreenPoint(Vec3(1, 0, 3));
+    EXPECT_NEAR(centre.x, 270, 0.01f);
+    EXPECT_NEAR(centre.y, 480, 0.01f);
+    cam->gameObject()->SetTag("Untagged");
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(ParticleSystemTest, BurstFallsAndLeavesDecals) {
+    Engine engine;
+    GameObject* go = GameObject::Create("Splash");
+    go->transform()->SetPosition(Vec3(0, 1, 0));
+    ParticleSystem* ps = go->AddComponent<ParticleSystem>();
+    ps->bursts = {{0.f, 30}, {0.5f, 5}};
+    ps->startLifetime = Vec2(5, 5);
+    ps->leaveDecal = true;
+    ps->decalLifetime = 1.f;
+    ps->stopAction = ParticleStopAction::Destroy;
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 30);
+    for (int i = 0; i < 10; ++i) ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 35) << "the second burst at 0.5 s";
+    EXPECT_FALSE(ps->isPlaying());
+    int decals = 0;
+    for (const Particle& p : ps->particles())
+        if (p.isDecal) {
+            ++decals;
+            EXPECT_EQ(p.position.y, 0.f);
+        }
+    EXPECT_GT(decals, 0);
+    for (int i = 0; i < 30; ++i) ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(go->isDestroyed()) << "stop action";
+}
+
+TEST(ParticleSystemTest, ContinuousRateAndOwnRandomSequence) {
+    Engine engine;
+    Random::InitState(7);
+    float expected = Random::value();
+    Random::InitState(7);
+    ParticleSystem* ps = GameObject::Create("Grass")->AddComponent<ParticleSystem>();
+    ps->bursts.clear();
+    ps->rateOverTime = 50;
+    ps->looping = true;
+    ps->startLifetime = Vec2(100, 100);
+    for (int i = 0; i < 60; ++i) ps->Simulate(1.f / 60.f);
+    EXPECT_NEAR(ps->particleCount(), 50, 1);
+    EXPECT_EQ(Random::value(), expected) << "effects must not consume the game's random numbers";
+}
+
+// The null renderer keeps the same figures the GL renderer would draw with.
+TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
+    Time::Reset();
+    Engine engine;
+    RenderSystem renderer(engine, nullptr);
+    ASSERT_TRUE(renderer.isHeadless());
+    AddTiles(4, 4);
+    auto blue = MakeMaterial(kBlue);
+    for (int i = 0; i < 10; ++i) AddSoldier(Vec3(1 + 0.3f * static_cast<float>(i), 0, 2), blue, i == 0);
+    AddGate(Vec3(2, 0, 5), 3, "X2");
+    AddLight();
+    AddCamera(Vec3(2, 6, -4), Vec3(2, 0, 3));
+    GameObject* line = GameObject::Create("Line");
+    line->AddComponent<LineRenderer>()->SetPositions({Vec3(0, 0.1f, 0), Vec3(1, 0.1f, 1), Vec3(2, 0.1f, 1)});
+    DrawList2D::Screen().AddText({Vec2(10, 10), "LEVEL 3", 32, Color::White()});
+    engine.Frame(1.f / 60.f);
+
+    const RenderStats& s = renderer.stats();
+    const FrameData& f = renderer.lastFrame();
+    // Opaque: tile box, head sphere, limb capsule, sword box, gate post box; transparent panel.
+    ASSERT_EQ(f.cameras.size(), 1u);
+    EXPECT_EQ(f.cameras[0].opaque.size(), 5u) << "meshes shared across colours batch together";
+    EXPECT_EQ(f.cameras[0].transparent.size(), 1u);
+    EXPECT_EQ(s.renderers, 16 + 10 * 7 + 3);
+    EXPECT_EQ(f.shadowCasters.size(), 3u) << "only the leader's three meshes cast";
+    EXPECT_FALSE(f.cameras[0].worldSprites.empty()) << "blob shadows";
+    EXPECT_FALSE(f.cameras[0].text.empty());
+    EXPECT_EQ(f.cameras[0].lines.size(), 12u);
+    EXPECT_FALSE(f.overlay.empty());
+    EXPECT_EQ(s.drawCalls, 3 + 5 + 1 + 3 + 1);  // shadows, opaque, transparent, sprites/lines/text, overlay
+    EXPECT_TRUE(DrawList2D::Screen().empty());
+
+    std::string error;
+    EXPECT_FALSE(renderer.CaptureScreenshot("/tmp/never.png", error));
+    EXPECT_NE(error.find("needs a window"), std::string::npos);
+
+    // Disabling a renderer or its object takes it out of the frame.
+    auto gates = FindObjectsOfType<TextMesh>();
+    ASSERT_EQ(gates.size(), 1u);
+    gates[0]->transform()->parent()->gameObject()->SetActive(false);
+    engine.Frame(1.f / 60.f);
+    EXPECT_TRUE(renderer.lastFrame().cameras[0].transparent.empty());
+    EXPECT_TRUE(renderer.lastFrame().cameras[0].text.empty());
+}
+
+TEST(FontTest, MeasuresLinesAndWidths) {
+    const Font& font = Font::Default();
+    ASSERT_TRUE(font.loaded());
+    Vec2 one = MeasureText("X3", 32);
+    EXPECT_NEAR(one.y, 32, 1e-3f);
+    EXPECT_NEAR(MeasureText("X3X3", 32).x, 2 * one.x, 1.0f);
+    EXPECT_NEAR(MeasureText("X3", 64).x, 2 * one.x, 1e-3f);
+    Vec2 two = MeasureText("X3\nLEVEL", 32);
+    EXPECT_NEAR(two.y, 32 + font.LineHeight(32), 1e-3f);
+    EXPECT_GT(two.x, one.x);
+    EXPECT_EQ(MeasureText("", 32), Vec2(0));
+    EXPECT_GT(MeasureText("\xC3\xB7"
+                          "2",
+                          32)
+                  .x,
+              MeasureText("2", 32).x)
+        << "the division sign has a glyph";
+    EXPECT_GT(MeasureText("\xFF", 32).x, 0.f) << "invalid UTF-8 shows the replacement glyph";
+
+    Font broken;
+    std::string error;
+    EXPECT_FALSE(broken.Load("/nonexistent.ttf", &error));
+    EXPECT_EQ(error, "cannot open /nonexistent.ttf");
+}
+
+}  // namespace
+}  // namespace tt
