@@ -135,3 +135,38 @@ TEST_F(NavMeshTest, StatsLineAndDebugDrawDescribeTheMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system can come after the world it serves and go before or after its engine.
+TEST(NavSystemLifetime, PicksUpExistingComponentsAndOutlivesOrPrecedesTheEngine) {
+    for (bool engineFirst : {false, true}) {
+        SCOPED_TRACE(engineFirst);
+        auto engine = std::make_unique<Engine>();
+        GameObject* ground = GameObject::Create("Ground");
+        ground->transform()->SetPosition({5, -0.1f, 5});
+        ground->transform()->SetLocalScale({10, 0.2f, 10});
+        ground->AddComponent<NavMeshSource>();
+        NavMeshAgent* a = GameObject::Create("agent")->AddComponent<NavMeshAgent>();
+        a->transform()->SetPosition({2, 0, 2});
+        auto nav = NavSystem::Install(*engine);
+        engine->Frame(1.f / 60.f);
+        EXPECT_TRUE(a->isOnNavMesh());
+        EXPECT_TRUE(a->SetDestination({8, 0, 8}));
+        engine->Frame(1.f / 60.f);
+        EXPECT_TRUE(a->hasPath());
+        if (engineFirst) {
+            engine.reset();
+            nav.reset();
+        } else {
+            nav.reset();
+            EXPECT_FALSE(a->isOnNavMesh());
+            EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, 1.f));
+            engine->Frame(1.f / 60.f);  // the hook is gone
+            engine.reset();
+        }
+        EXPECT_EQ(NavSystem::Current(), nullptr);
+    }
+}
+
+}  // namespace
