@@ -99,6 +99,7 @@ struct BodySlot {
     uint32_t writtenVersion = 0;
     bool inWorld = false;
     btTransform lastPose;
+    Vec3 impactVelocity{0};  // velocity going into the solver, for Collision::relativeVelocity
     // What the Bullet body was built with.
     float mass = 0;
     bool kinematic = false;
@@ -509,6 +510,7 @@ struct PhysicsWorld::Impl {
             w /= 1.f + std::max(rb.angularDrag, 0.f) * dt;
             body.setLinearVelocity(Bt(v));
             body.setAngularVelocity(Bt(w));
+            b.impactVelocity = v;
             rb.force_ = rb.accel_ = rb.impulse_ = rb.velChange_ = Vec3(0);
             rb.torque_ = rb.angAccel_ = rb.angImpulse_ = rb.angVelChange_ = Vec3(0);
         }
@@ -603,7 +605,9 @@ struct PhysicsWorld::Impl {
             if (rec.pair.regA != s0->regId)
                 for (auto& p : rec.points) p.normal = -p.normal;
             auto velocityOf = [](const ColliderSlot* s) {
-                return s->body && !s->body->kinematic ? s->body->rb->velocity : Vec3(0);
+                if (!s->body) return Vec3(0);
+                return s->body->kinematic ? ToVec(s->body->body->getLinearVelocity())
+                                          : s->body->impactVelocity;
             };
             bool aIs0 = rec.pair.regA == s0->regId;
             rec.velocityA = velocityOf(aIs0 ? s0 : s1);
