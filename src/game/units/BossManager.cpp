@@ -11,6 +11,10 @@ void BossManager::Awake() {
         if (GameObject* node = FindWithTag("Boss Troops Parent")) bossTroopsParent = node->transform();
 }
 
+void BossManager::UpdateTroopsText() {
+    if (troopsCountText && bossTroopsParent) troopsCountText->text = std::to_string(bossTroopsParent->childCount());
+}
+
 void BossManager::OnDestroy() {
     SingleInstance<BossManager>::Release(this, sharedInstance);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
+#include "platform/render/TextMesh.h"
 
 namespace tt::game {
 
@@ -11,10 +12,16 @@ class BossManager : public Component {
 public:
     static inline Ref<BossManager> sharedInstance;
     Ref<Transform> bossTroopsParent;
+    Ref<TextMesh> troopsCountText;
 
     void Awake() override;
     void OnDestroy() override;
-    void Visit(FieldVisitor& v) override { v("bossTroopsParent", bossTroopsParent); }
+    /// Shows the number of enemy soldiers.
+    void UpdateTroopsText();
+    void Visit(FieldVisitor& v) override {
+        v("bossTroopsParent", bossTroopsParent);
+        v("troopsCountText", troopsCountText);
+    }
 };
 
 }  // namespace tt::game
