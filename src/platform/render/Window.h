@@ -30,6 +30,8 @@ public:
     /// Handles pending SDL events; returns false once the window was asked to close.
     bool PollEvents();
     bool closeRequested() const { return closeRequested_; }
+    /// Keeps the window open after a close request (a confirmation declined).
+    void CancelClose() { closeRequested_ = false; }
     /// Shows the frame drawn since the last call.
     void Present();
     /// Sleeps so that frames do not come faster than Time::targetFrameRate (no-op when <= 0).

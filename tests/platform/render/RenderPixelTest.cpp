@@ -25,17 +25,23 @@ protected:
     void SetUp() override {
         Time::Reset();
         RenderSettings::Reset();
-        std::string error;
-        window_ = Window::Open({.title = "render test", .vsync = false, .hidden = true}, error);
-        ASSERT_TRUE(window_) << error;
+        // One window for the whole program: closing it unloads the GL driver, whose remaining
+        // allocations would then show up as leaks with no module to name.
+        static Window* shared = [] {
+            std::string error;
+            auto w = Window::Open({.title = "render test", .vsync = false, .hidden = true}, error);
+            if (!w) ADD_FAILURE() << error;
+            return w.release();
+        }();
+        ASSERT_TRUE(shared);
+        window_ = shared;
         engine_ = std::make_unique<Engine>();
-        renderer_ = std::make_unique<RenderSystem>(*engine_, window_.get());
+        renderer_ = std::make_unique<RenderSystem>(*engine_, window_);
         ASSERT_FALSE(renderer_->isHeadless());
     }
     void TearDown() override {
         renderer_.reset();
         engine_.reset();
-        window_.reset();
     }
     void Capture() {
         engine_->Frame(1.f / 60.f);
@@ -51,7 +57,7 @@ protected:
     }
     Rgb At(const Camera& cam, Vec3 world) const { return At(Vec2(cam.WorldToScreenPoint(world))); }
 
-    std::unique_ptr<Window> window_;
+    Window* window_ = nullptr;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<RenderSystem> renderer_;
     std::vector<uint8_t> pixels_;
@@ -170,7 +176,15 @@ TEST_F(RenderPixelTest, LoopEndsOnCloseAndWritesTimedScreenshot) {
               0);
     EXPECT_EQ(Time::frameCount, frames);
     EXPECT_TRUE(window_->closeRequested());
+    window_->CancelClose();
 }
 
 }  // namespace
 }  // namespace tt
+
+// The GL driver (Mesa's LLVM pipeline) and SDL's D-Bus link keep allocations until exit; they are
+// not ours, and leak checks of this program should only report ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libLLVM\nleak:swrast_dri.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:"
+           "libubsan.so\n";
+}
