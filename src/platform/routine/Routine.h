@@ -13,6 +13,7 @@
 // is gone. Do not write routines as capturing lambdas: the closure dies before the routine.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <type_traits>
@@ -25,7 +26,11 @@ namespace tt {
 
 namespace routine_detail {
 struct Record;
-}
+/// Coroutine frames come from size-class pools: frames of one routine kind sit side by side,
+/// so resuming thousands of them streams through memory. Plain heap under AddressSanitizer.
+void* AllocFrame(std::size_t size);
+void FreeFrame(void* p, std::size_t size) noexcept;
+}  // namespace routine_detail
 
 /// A started routine: slot + generation. False (not running) once it finished or was stopped.
 struct RoutineHandle {
@@ -57,6 +62,11 @@ public:
             else if constexpr (std::is_pointer_v<F> &&
                                std::is_base_of_v<Component, std::remove_cv_t<std::remove_pointer_t<F>>>)
                 host = first ? static_cast<const Component*>(first)->id() : ObjectId{};
+        }
+
+        static void* operator new(std::size_t size) { return routine_detail::AllocFrame(size); }
+        static void operator delete(void* p, std::size_t size) noexcept {
+            routine_detail::FreeFrame(p, size);
         }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -1,11 +1,11 @@
 #include "platform/routine/RoutineSystem.h"
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+#include "platform/tween/StableArray.h"
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
@@ -29,12 +29,68 @@ struct Record {
     ObjectId owner;
     uint64_t ownerKey = 0;
     int32_t ownerPrev = -1, ownerNext = -1;
-    std::string name;
-    std::function<bool()> pred;
-    std::vector<RoutineHandle> waiters;  // routines awaiting this one's end
+    // Rarely used parts, out of the per-frame walk.
+    struct Cold {
+        std::string name;
+        std::function<bool()> pred;
+        std::vector<RoutineHandle> waiters;  // routines awaiting this one's end
+    };
+    std::unique_ptr<Cold> cold;
+    Cold& C() {
+        if (!cold) cold = std::make_unique<Cold>();
+        return *cold;
+    }
+    bool NameIs(std::string_view n) const { return cold ? cold->name == n : n.empty(); }
 };
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // keep every frame visible to the leak and use-after-free checks
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+constexpr std::size_t kFrameClass = 64;    // bytes per size class
+constexpr std::size_t kFrameClasses = 16;  // pooled up to 1 KiB
+
+class FramePool {
+public:
+    void* Alloc(std::size_t cls) {
+        Node*& head = free_[cls];
+        if (!head) Grow(cls);
+        Node* n = head;
+        head = n->next;
+        return n;
+    }
+    void Free(void* p, std::size_t cls) {
+        Node* n = static_cast<Node*>(p);
+        n->next = free_[cls];
+        free_[cls] = n;
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+    void Grow(std::size_t cls) {
+        const std::size_t block = (cls + 1) * kFrameClass;
+        std::size_t& count = chunkBlocks_[cls];
+        count = count == 0 ? 64 : std::min<std::size_t>(count * 2, 4096);
+        char* chunk = static_cast<char*>(::operator new(block* count));
+        chunks_.push_back(chunk);
+        // Handed out in address order.
+        for (std::size_t i = count; i-- > 0;) Free(chunk + i * block, cls);
+    }
+    Node* free_[kFrameClasses] = {};
+    std::size_t chunkBlocks_[kFrameClasses] = {};
+    std::vector<char*> chunks_;  // never returned: frames may be freed during static destruction
+};
+
+FramePool& Frames() {
+    static FramePool* pool = new FramePool();
+    return *pool;
+}
 
 struct Entry {
     uint32_t index;
@@ -109,7 +165,7 @@ public:
         rec.top = rec.leaf = r.Release();
         rec.top.promise().record = &rec;
         rec.owner = owner.id();
-        rec.name = std::move(name);
+        if (!name.empty()) rec.C().name = std::move(name);
         LinkOwner(index, owner.id().Packed());
         ++live_;
         const RoutineHandle h{index, rec.generation};
@@ -131,7 +187,7 @@ public:
         if (it == ownerHead_.end()) return;
         std::vector<RoutineHandle> found;
         for (int32_t i = it->second; i >= 0; i = records_[static_cast<size_t>(i)].ownerNext)
-            if (records_[static_cast<size_t>(i)].name == name)
+            if (records_[static_cast<size_t>(i)].NameIs(name))
                 found.push_back({static_cast<uint32_t>(i), records_[static_cast<size_t>(i)].generation});
         for (RoutineHandle h : found) Stop(h);
     }
@@ -157,7 +213,7 @@ public:
         if (it == ownerHead_.end()) return false;
         for (int32_t i = it->second; i >= 0; i = records_[static_cast<size_t>(i)].ownerNext) {
             const Record& r = records_[static_cast<size_t>(i)];
-            if (r.name == name && !r.stopRequested) return true;
+            if (r.NameIs(name) && !r.stopRequested) return true;
         }
         return false;
     }
@@ -218,7 +274,7 @@ public:
 
     void ParkPredicate(Routine::Handle h, std::function<bool()> pred) {
         Record& rec = Suspending(h, WaitKind::Predicate);
-        rec.pred = std::move(pred);
+        rec.C().pred = std::move(pred);
         predicates_.push_back({IndexOf(rec), rec.generation, rec.serial, 0});
     }
 
@@ -228,7 +284,7 @@ public:
         if (!target || target->stopRequested) return false;
         TT_ASSERT(target != self, "a routine cannot wait for its own end");
         Record& rec = Suspending(h, WaitKind::Signal);
-        target->waiters.push_back({IndexOf(rec), rec.generation});
+        target->C().waiters.push_back({IndexOf(rec), rec.generation});
         return true;
     }
 
@@ -269,11 +325,11 @@ public:
                 continue;
             }
             // Moved out while it runs: the predicate may stop its own routine.
-            std::function<bool()> pred = std::move(rec->pred);
+            std::function<bool()> pred = std::move(rec->C().pred);
             const bool met = !pred || pred();
             rec = Valid(e);
             if (!rec) continue;
-            rec->pred = std::move(pred);
+            rec->C().pred = std::move(pred);
             if (met)
                 Resume(e.index);
             else
@@ -376,7 +432,7 @@ private:
         Record& rec = records_[index];
         if (!OwnerAlive(rec)) return Finish(index);
         rec.wait = WaitKind::None;
-        rec.pred = nullptr;
+        if (rec.cold) rec.cold->pred = nullptr;
         rec.executing = true;
         rec.leaf.resume();
         Record& after = records_[index];
@@ -389,15 +445,15 @@ private:
         Record& rec = records_[index];
         if (!rec.inUse) return;
         Routine::Handle top = rec.top;
-        std::vector<RoutineHandle> waiters = std::move(rec.waiters);
-        rec.waiters.clear();
+        std::vector<RoutineHandle> waiters;
+        if (rec.cold) waiters = std::move(rec.cold->waiters);
+        // Destroyed after the frame: a predicate's captures may be in use until then.
+        std::unique_ptr<Record::Cold> cold = std::move(rec.cold);
         UnlinkOwner(index);
         rec.inUse = false;
         rec.stopRequested = false;
         rec.executing = false;
         rec.wait = WaitKind::None;
-        rec.pred = nullptr;
-        rec.name.clear();
         rec.top = rec.leaf = {};
         ++rec.generation;
         --live_;
@@ -434,7 +490,7 @@ private:
         rec.ownerPrev = rec.ownerNext = -1;
     }
 
-    std::deque<Record> records_;  // stable addresses: promises point at their record
+    StableArray<Record> records_;  // stable addresses: promises point at their record
     std::vector<uint32_t> free_;
     std::unordered_map<uint64_t, int32_t> ownerHead_;
     std::vector<Entry> nextFrame_, endOfFrame_, fixed_, predicates_, ready_;
@@ -446,6 +502,18 @@ private:
 };
 
 }  // namespace
+
+void* AllocFrame(std::size_t size) {
+    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass - 1;
+    if (!kPoolFrames || size == 0 || cls >= kFrameClasses) return ::operator new(size);
+    return Frames().Alloc(cls);
+}
+
+void FreeFrame(void* p, std::size_t size) noexcept {
+    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass - 1;
+    if (!kPoolFrames || size == 0 || cls >= kFrameClasses) return ::operator delete(p);
+    Frames().Free(p, cls);
+}
 
 void Park(Routine::Handle h, WaitKind kind, float seconds) {
     Scheduler::Get().Park(h, kind, seconds);

@@ -1,13 +1,13 @@
 #include "platform/tween/Tweens.h"
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "platform/tween/StableArray.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -39,6 +39,15 @@ struct SeqItem {
     float lastU = -1;   // last local time applied to the tween
 };
 
+// What few tweens use, kept out of the per-frame walk.
+struct Extra {
+    std::function<Vec4()> get;
+    std::function<void(const Vec4&)> set;
+    std::function<void()> onUpdate, onComplete;
+    std::vector<std::function<void()>> endListeners;
+    std::vector<SeqItem> items;  // sequences
+};
+
 struct Data {
     uint32_t generation = 1;
     bool inUse = false;
@@ -64,13 +73,14 @@ struct Data {
     uint64_t key = 0;     // packed id of the owning game object (kill by target)
     int32_t keyPrev = -1, keyNext = -1;
     Vec4 a{0}, b{0}, c{0};  // start, end, derived (rotation axis/angle, yaw delta)
-    std::function<Vec4()> get;
-    std::function<void(const Vec4&)> set;
-    std::function<void()> onUpdate, onComplete;
-    std::vector<std::function<void()>> endListeners;
-    std::unique_ptr<std::vector<SeqItem>> items;
     float lastItemAt = 0;
+    std::unique_ptr<Extra> extra;
 };
+
+Extra& X(Data& d) {
+    if (!d.extra) d.extra = std::make_unique<Extra>();
+    return *d.extra;
+}
 
 Vec4 Mix(const Vec4& a, const Vec4& b, float e) {
     return a * (1.f - e) + b * e;
@@ -192,7 +202,7 @@ public:
     void Start(Data& d) {
         d.started = true;
         if (d.kind == Kind::Sequence) return;
-        Transform* t = TargetTransform(d);
+        Transform* t = d.kind <= Kind::Punch ? TargetTransform(d) : nullptr;
         if (!d.hasFrom) d.a = Read(d, t);
         switch (d.kind) {
             case Kind::Rotation:
@@ -248,7 +258,7 @@ public:
                 return Vec4(t->localScale(), 0);
             case Kind::Color:
             case Kind::Float:
-                return d.get ? d.get() : Vec4(0);
+                return d.extra && d.extra->get ? d.extra->get() : Vec4(0);
             case Kind::Sequence:
                 break;
         }
@@ -298,7 +308,14 @@ public:
                 break;
             case Kind::Color:
             case Kind::Float:
-                if (d.set) d.set(Mix(d.a, d.b, e));
+                if (d.extra && d.extra->set) {
+                    // Moved out while it runs: the setter may kill or reuse this slot.
+                    const uint32_t gen = d.generation;
+                    auto f = std::move(d.extra->set);
+                    f(Mix(d.a, d.b, e));
+                    if (d.inUse && d.generation == gen && d.extra && !d.extra->set)
+                        d.extra->set = std::move(f);
+                }
                 break;
             case Kind::Sequence:
                 break;
@@ -327,14 +344,15 @@ public:
     }
 
     // Moves a stored callback out while it runs: it may kill its own tween.
-    void Call(uint32_t index, std::function<void()> Data::*member) {
+    void Call(uint32_t index, std::function<void()> Extra::*member) {
         Data& d = slots_[index];
-        if (!(d.*member)) return;
+        if (!d.extra || !(d.extra.get()->*member)) return;
         const uint32_t gen = d.generation;
-        std::function<void()> f = std::move(d.*member);
+        std::function<void()> f = std::move(d.extra.get()->*member);
         f();
         Data& again = slots_[index];
-        if (again.inUse && again.generation == gen && !(again.*member)) again.*member = std::move(f);
+        if (again.inUse && again.generation == gen && again.extra && !(again.extra.get()->*member))
+            again.extra.get()->*member = std::move(f);
     }
 
     void Update() {
@@ -363,7 +381,7 @@ public:
         const uint32_t gen = d.generation;
         const bool done = d.kind == Kind::Sequence ? ApplySequence(index, play, false) : ApplyTween(d, play);
         if (!Find({index, gen})) return;
-        Call(index, &Data::onUpdate);
+        Call(index, &Extra::onUpdate);
         if (done && Find({index, gen})) End(index, true);
     }
 
@@ -372,16 +390,20 @@ public:
         Data& d = slots_[index];
         if (!d.inUse || d.ending) return;
         d.ending = true;
-        std::function<void()> onComplete = std::move(d.onComplete);
-        std::vector<std::function<void()>> listeners = std::move(d.endListeners);
-        std::unique_ptr<std::vector<SeqItem>> items = std::move(d.items);
+        std::function<void()> onComplete;
+        std::vector<std::function<void()>> listeners;
+        std::vector<SeqItem> items;
+        if (d.extra) {
+            onComplete = std::move(d.extra->onComplete);
+            listeners = std::move(d.extra->endListeners);
+            items = std::move(d.extra->items);
+        }
         Free(index);
-        if (items)
-            for (SeqItem& it : *items)
-                if (Data* c = Find(it.tween)) {
-                    c->parent = -1;
-                    End(it.tween.index, false);
-                }
+        for (SeqItem& it : items)
+            if (Data* c = Find(it.tween)) {
+                c->parent = -1;
+                End(it.tween.index, false);
+            }
         if (completed && onComplete) onComplete();
         for (auto& f : listeners) f();
     }
@@ -393,9 +415,7 @@ public:
         d.inUse = false;
         d.ending = false;
         ++d.generation;
-        d.get = nullptr;
-        d.set = nullptr;
-        d.onUpdate = nullptr;
+        d.extra.reset();  // running callbacks were moved out before they were called
         free_.push_back(index);
     }
 
@@ -413,7 +433,7 @@ public:
                 Write(d, yoyo ? 0.f : 1.f);
             }
             if (!Find({index, gen})) return;
-            Call(index, &Data::onUpdate);
+            Call(index, &Extra::onUpdate);
             if (!Find({index, gen})) return;
         }
         Data& e = slots_[index];
@@ -444,20 +464,20 @@ public:
         const bool backwards = yoyo && loop % 2 == 1;
         if (loop != s.loopIndex) {
             // A new loop: every element may play again; restarts rewind to the start values.
-            for (SeqItem& it : *s.items) it.done = false;
+            for (SeqItem& it : s.extra->items) it.done = false;
             if (!yoyo)
-                for (auto it = s.items->rbegin(); it != s.items->rend(); ++it) SetChild(*it, 0.f);
+                for (auto it = s.extra->items.rbegin(); it != s.extra->items.rend(); ++it) SetChild(*it, 0.f);
             s.loopIndex = loop;
         }
         const Ease ease = s.ease == Ease::Unset ? Ease::Linear : s.ease;
         float at = length * EvaluateEase(ease, backwards ? 1.f - local : local);
         if (over) at = backwards ? 0.f : length;
-        const size_t count = s.items->size();
+        const size_t count = s.extra->items.size();
         for (size_t k = 0; k < count; ++k) {
             Data* seq = Find({index, gen});
             if (!seq) return true;
             const size_t i = backwards ? count - 1 - k : k;
-            SeqItem& it = (*seq->items)[i];
+            SeqItem& it = seq->extra->items[i];
             if (!it.tween.index) {
                 if (!backwards && !it.done && at >= it.at) {
                     it.done = true;
@@ -483,13 +503,13 @@ public:
             it.lastU = u;
             const TweenId child = it.tween;
             ApplyTween(*c, u);
-            Call(child.index, &Data::onUpdate);
+            Call(child.index, &Extra::onUpdate);
             Data* seq2 = Find({index, gen});
             if (!seq2) return true;
-            SeqItem& it2 = (*seq2->items)[i];
+            SeqItem& it2 = seq2->extra->items[i];
             if (!backwards && !it2.done && u >= total && Find(child)) {
                 it2.done = true;
-                Call(child.index, &Data::onComplete);
+                Call(child.index, &Extra::onComplete);
             }
         }
         return over;
@@ -516,7 +536,7 @@ public:
         }
         t->parent = static_cast<int32_t>(seqId.index);
         const float length = t->delay + t->duration * static_cast<float>(Plays(*t));
-        s->items->push_back({at, tweenId, nullptr, false, -1.f});
+        X(*s).items.push_back({at, tweenId, nullptr, false, -1.f});
         s->lastItemAt = at;
         s->duration = std::max(s->duration, at + length);
         (void)advance;
@@ -525,7 +545,7 @@ public:
     void AddCallback(TweenId seqId, float at, std::function<void()> f) {
         Data* s = Find(seqId);
         if (!s || s->kind != Kind::Sequence) return;
-        s->items->push_back({at, {}, std::move(f), false, -1.f});
+        X(*s).items.push_back({at, {}, std::move(f), false, -1.f});
         s->lastItemAt = at;
         s->duration = std::max(s->duration, at);
     }
@@ -577,7 +597,7 @@ public:
     Ease defaultEase_ = Ease::OutQuad;
 
 private:
-    std::deque<Data> slots_;
+    StableArray<Data> slots_;
     std::vector<uint32_t> free_;
     std::vector<TweenId> active_;
     std::unordered_map<uint64_t, int32_t> keyHead_;
@@ -619,10 +639,10 @@ void SetLoops(TweenId id, int loops, LoopType type) {
     }
 }
 void SetOnUpdate(TweenId id, std::function<void()> f) {
-    if (Data* d = Live(id)) d->onUpdate = std::move(f);
+    if (Data* d = Live(id)) X(*d).onUpdate = std::move(f);
 }
 void SetOnComplete(TweenId id, std::function<void()> f) {
-    if (Data* d = Live(id)) d->onComplete = std::move(f);
+    if (Data* d = Live(id)) X(*d).onComplete = std::move(f);
 }
 void SetUnscaled(TweenId id, bool on) {
     if (Data* d = Live(id)) d->unscaled = on;
@@ -706,11 +726,11 @@ Tween Tweens::ColorTo(ColorTarget target, Color to, float duration) {
         d.link = target.link.id();  // already dead: dropped at once
     d.b = Vec4(to.r, to.g, to.b, to.a);
     if (target.get)
-        d.get = [g = std::move(target.get)] {
+        X(d).get = [g = std::move(target.get)] {
             const Color c = g();
             return Vec4(c.r, c.g, c.b, c.a);
         };
-    if (target.set) d.set = [st = std::move(target.set)](const Vec4& v) { st(Color(v.x, v.y, v.z, v.w)); };
+    if (target.set) X(d).set = [st = std::move(target.set)](const Vec4& v) { st(Color(v.x, v.y, v.z, v.w)); };
     return Tween(id);
 }
 Tween Tweens::FloatTo(FloatTarget target, float to, float duration) {
@@ -719,8 +739,8 @@ Tween Tweens::FloatTo(FloatTarget target, float to, float duration) {
     Data& d = s.Slot(id.index);
     if (target.link.id() && !target.link.object()) d.link = target.link.id();
     d.b = Vec4(to, 0, 0, 0);
-    if (target.get) d.get = [g = std::move(target.get)] { return Vec4(g(), 0, 0, 0); };
-    if (target.set) d.set = [st = std::move(target.set)](const Vec4& v) { st(v.x); };
+    if (target.get) X(d).get = [g = std::move(target.get)] { return Vec4(g(), 0, 0, 0); };
+    if (target.set) X(d).set = [st = std::move(target.set)](const Vec4& v) { st(v.x); };
     return Tween(id);
 }
 Tween Tweens::Float(float from, float to, float duration, std::function<void(float)> onValue) {
@@ -730,14 +750,14 @@ Tween Tweens::Float(float from, float to, float duration, std::function<void(flo
     d.a = Vec4(from, 0, 0, 0);
     d.b = Vec4(to, 0, 0, 0);
     d.hasFrom = true;
-    if (onValue) d.set = [f = std::move(onValue)](const Vec4& v) { f(v.x); };
+    if (onValue) X(d).set = [f = std::move(onValue)](const Vec4& v) { f(v.x); };
     return Tween(id);
 }
 
 Sequence Tweens::CreateSequence() {
     TweenSystem& s = TweenSystem::Get();
     TweenId id = s.Create(Kind::Sequence, nullptr, 0.f);
-    s.Slot(id.index).items = std::make_unique<std::vector<SeqItem>>();
+    X(s.Slot(id.index));
     return Sequence(id);
 }
 
@@ -782,7 +802,7 @@ bool Tweens::AddEndListener(TweenId id, std::function<void()> f) {
     TweenSystem* s = TweenSystem::Existing();
     Data* d = s ? s->Find(id) : nullptr;
     if (!d) return false;
-    d->endListeners.push_back(std::move(f));
+    X(*d).endListeners.push_back(std::move(f));
     return true;
 }
 
