@@ -556,8 +556,10 @@ struct PhysicsWorld::Impl {
                 ColliderSlot* o = slots[id].get();
                 if (o == s || o->go == s->go) return;
                 if (o->isTrigger && o->regId < s->regId) return;  // found from o's side
+                // Shape first: it reads only the slot, the layer test reaches into the object.
+                if (!shapes::Overlap(s->shape, o->shape)) return;
                 if (!Layers::Collide(layer, o->go->layer) || o->go->isDestroyed()) return;
-                if (shapes::Overlap(s->shape, o->shape)) current.push_back(MakePair(*s, *o));
+                current.push_back(MakePair(*s, *o));
             });
         }
         auto byKey = [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; };
@@ -905,9 +907,10 @@ static int OverlapShape(PhysicsWorld::Impl& m, const shapes::WorldShape& query, 
     m.scratch.clear();
     m.grid.Query(query.aabbMin, query.aabbMax, [&](uint32_t id) {
         ColliderSlot* s = m.slots[id].get();
+        if (!shapes::Overlap(query, s->shape)) return;
         if (!mask.Contains(s->go->layer) || (!triggers && s->collider->isTrigger()) || s->go->isDestroyed())
             return;
-        if (shapes::Overlap(query, s->shape)) m.scratch.push_back(s);
+        m.scratch.push_back(s);
     });
     std::sort(m.scratch.begin(), m.scratch.end(), [](auto* x, auto* y) { return x->order < y->order; });
     out.clear();
