@@ -176,6 +176,17 @@ TEST_F(PhysicsFixture, LayerMatrixAndLayerChangeDecideSolidContacts) {
     crate->gameObject()->layer = ghosts;
     Step(30);
     EXPECT_LT(crate->transform()->position().y, 0.f);
+
+    // A knocked-out piece whose collider becomes a trigger falls through as well, and the ground
+    // then sees it as a trigger contact.
+    BoxCollider* piece = Box("piece", {3, 0.6f, 0}, {1, 1, 1});
+    AddBody(piece, 1, true);
+    Step(30);
+    EXPECT_NEAR(piece->transform()->position().y, 0.5f, 0.05f);
+    piece->SetTrigger(true);
+    Step(10);
+    EXPECT_LT(piece->transform()->position().y, 0.4f);
+    EXPECT_EQ(physics.stats().triggerPairs, 1);
 }
 
 TEST_F(PhysicsFixture, BodyAddedAndRemovedAtRunTime) {
