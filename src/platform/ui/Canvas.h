@@ -25,7 +25,8 @@ public:
     /// A canvas under another canvas is part of that one's tree, not a root of its own.
     bool isRootCanvas() const;
 
-    /// Screen-space: sizes and places the canvas for a screen of `width` x `height` pixels.
+    /// Screen-space: sizes and places the canvas for a screen of `width` x `height` pixels. The UI
+    /// system does it every frame; call it to place elements in pixels before the first layout.
     void FitScreen(int width, int height);
 
     /// Enabled canvases on active objects, in the order they were enabled.

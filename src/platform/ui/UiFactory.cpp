@@ -1,5 +1,6 @@
 #include "platform/ui/UiFactory.h"
 
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -18,6 +19,9 @@ Canvas* CreateCanvas(const std::string& name, Vec2 reference, float match, int s
     scaler->matchWidthOrHeight = match;
     auto* canvas = go->AddComponent<Canvas>();
     canvas->sortingOrder = sortingOrder;
+    // Fitted at once, so that elements placed in screen pixels right after creation land where
+    // they were put (the UI system refits every frame).
+    canvas->FitScreen(Screen::width, Screen::height);
     return canvas;
 }
 

@@ -19,7 +19,8 @@ class Transform;
 
 namespace ui {
 
-/// A screen-space canvas with a scaler matching width (0) or height (1) of `reference`.
+/// A screen-space canvas with a scaler matching width (0) or height (1) of `reference`, fitted
+/// to the current screen at once.
 Canvas* CreateCanvas(const std::string& name, Vec2 reference = {1080, 1920}, float match = 0.f,
                      int sortingOrder = 0);
 /// A world-space canvas of `size` units (scale the object to turn canvas units into metres).
