@@ -57,7 +57,7 @@ shapes::WorldShape Collider::WorldShape() const {
 
 Bounds Collider::bounds() const {
     shapes::WorldShape s = WorldShape();
-    return {s.aabbMin, s.aabbMax};
+    return Bounds::FromMinMax(s.aabbMin, s.aabbMax);
 }
 
 Vec3 Collider::ClosestPoint(Vec3 point) const {

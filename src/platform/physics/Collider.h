@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
 #include "platform/physics/ShapeTests.h"
 #include "platform/scene/Component.h"
@@ -16,9 +17,6 @@ namespace tt {
 class PhysicsWorld;
 class Rigidbody;
 
-/// Axis-aligned world box.
-struct Bounds {
-    Vec3 min{0}, max{0};
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 extents() const { return (max - min) * 0.5f; }
     Vec3 size() const { return max - min; }
