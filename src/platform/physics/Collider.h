@@ -17,15 +17,6 @@ namespace tt {
 class PhysicsWorld;
 class Rigidbody;
 
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 extents() const { return (max - min) * 0.5f; }
-    Vec3 size() const { return max - min; }
-    Vec3 ClosestPoint(Vec3 p) const { return glm::clamp(p, min, max); }
-    bool Contains(Vec3 p) const {
-        return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max));
-    }
-};
-
 namespace detail {
 /// A member that copies as its default: run-time links must not follow a cloned component.
 template <class T>
