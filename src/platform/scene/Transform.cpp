@@ -110,6 +110,7 @@ void Transform::MarkDirty() {
     // Children of a dirty node may be clean (they were read since); always walk the subtree.
     dirty_ = true;
     ++version_;
+    ++globalVersion_;
     for (Transform* c : children_) c->MarkDirty();
 }
 

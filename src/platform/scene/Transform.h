@@ -79,6 +79,8 @@ public:
 
     /// Bumped on every change of this transform's world pose; lets caches (physics) skip work.
     uint32_t version() const { return version_; }
+    /// Bumped on every change of any transform: "did anything move since I last looked?"
+    static uint64_t globalVersion() { return globalVersion_; }
 
     void Visit(FieldVisitor& v) override;
 
@@ -100,6 +102,7 @@ private:
     mutable Vec3 worldScale_{1};
     mutable Mat4 worldMatrix_{1};
     uint32_t version_ = 0;
+    static inline uint64_t globalVersion_ = 0;
 };
 
 }  // namespace tt
