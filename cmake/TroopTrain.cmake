@@ -43,6 +43,8 @@ function(tt_tests name)
   if(ARG_XVFB)
     # Needs a GL context: run under a private virtual display.
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    # xvfb-run -a races when two start at once: one virtual display at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
