@@ -1,18 +1,145 @@
 #pragma once
-// SEED FILE from the lead so the game library builds; the army engineer owns it and replaces it.
+// The player's army: the head car of a train of troop cars. Owns the swipe queue, the slide across
+// the tile grid, the army count and every change of the army's size (growth, deaths, compaction).
 
+#include <string>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/physics/Layers.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/tween/Ease.h"
+
+#include "game/shared/GameTypes.h"
+#include "game/units/HelmetObject.h"
+#include "game/units/SwordObject.h"
+
+namespace tt {
+class Collider;
+class NavMeshAgent;
+class ParticleSystem;
+class TextMesh;
+}  // namespace tt
 
 namespace tt::game {
+
+class DestructabelWallManager;
+class Follower;
+class Stickman;
+class TroopsHolder;
 
 class PlayerControllerTrain : public Component {
     TT_COMPONENT(PlayerControllerTrain)
 public:
     static inline Ref<PlayerControllerTrain> sharedInstance;
+
+    Ref<GameObject> tailPrefab;
     Ref<GameObject> stickmanPrefab;
-    int currentArmyCount = 0;
-    void InitPlayerController() {}
+    Ref<TroopsHolder> myTroopsHolder;
+    /// Tail cars, nearest to the head first.
+    std::vector<Ref<Follower>> tail;
+    float distanceBetweenMovePoints = 1.5f;
+    float radiusMoveOnMapChecker = 0.3f;
+    LayerMask moveLayerMask;
+    LayerMask multipliersLayermask;
+    LayerMask destructableWallLayerMask;
+    LayerMask wallLayermask;
+    float stepTimeDefault = 0.3f;
+    float finalStepTimeDefault = 0.3f;
+    float subtractorStepTimeDefault = 0.3f;
+    float middleMoveFactor = 1.f;
+    Ease firstMoveEase = Ease::InCubic;
+    Ease middleMoveEase = Ease::Linear;
+    Ease lastMoveEase = Ease::OutCubic;
+    Ease subtractorEase = Ease::Linear;
+    float currentStepTime = 0.f;
+    Ease currentEaseType = Ease::Linear;
+    Vec3 moveVector{0};
+    bool isMoving = false;
+    bool isFirstMoveIteration = true;
+    Ref<Transform> lastPointOnMap;
+    Ref<Transform> currentPointOnMap;
+    /// The swipe queue; never holds more than one entry.
+    std::vector<Vec3> moveCach;
+    std::string pastDirection;
+    bool temporaryStopSwipes = false;
+    bool isSubtractorInWay = false;
+    Event<> movingEvent;
+    Event<> stoppedEvent;
+    Ref<ParticleSystem> endMovePS;
+    Ref<Transform> troopsCountCanvas;
+    Ref<TextMesh> troopsCountText;
+    int currentArmyCount = 1;
+    int initialTroopsCount = 1;
+    float moveSpeed = 2.f;
+    Ref<DestructabelWallManager> currentDestructableWallManager;
+    Ref<Transform> originalParent;
+    Ref<Transform> originalVcamFollowTarget;
+    float forceToHitWall = 10.f;
+    float forceToHitWallYOffset = 0.f;
+    Ref<NavMeshAgent> myNavMeshAgent;
+    float snakePartsNavMeshSpeed = 6.f;
+    float snakePartNavMeshStoppingDistance = 0.1f;
+    float snakePartNavMeshRadius = 0.1f;
+    ObstacleAvoidanceType snakeStickmanObstacleAvoidance = ObstacleAvoidanceType::None;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void Visit(FieldVisitor& v) override;
+
+    // Grid movement.
+    void InitPlayerController();
+    /// "UP", "DOWN", "RIGHT" or "LEFT".
+    void Swipe(const std::string& direction);
+    /// The tile the head may enter at `center`, or null (the tile probe).
+    Transform* CheckCanMove(Vec3 center, float radius, bool isSudden);
+    Transform* GetInitialPointOnMap(Vec3 center, float radius);
+    Routine MoveOnMap();
+    /// Appends one tail car stacked on the last one.
+    void AddFollower();
+    /// Takes the first tail car out of the train (the argument is not consulted).
+    void RemoveATail(Transform* tailToBeRemoved);
+    float GetShakePower(float stepsTaken) const;
+
+    // Army size.
+    void MultiplyByValue(float multiplierVal, int bulkFollowers);
+    void AddByValue(int addVal, int bulkFollowers);
+    void SubtractByValue(int subVal);
+    void InsertStickman(Stickman* temp);
+    Routine GenerateTroops(int amountToGenerate, int bulkFollowers, Ref<Stickman> idleStickman);
+    void ModifyTroopCount(int val, bool isByShift);
+    void TroopGotKilled(DeathType deathType);
+    Routine ShiftKilledTroops();
+    /// Stops the running compaction (if any) and starts a new one.
+    void RestartShiftKilledTroops();
+    Routine DelayedShift(float waitTime);
+    void ForceUpdateTroopsCount();
+    void ShiftHeadBack();
+    void SetSubtratorAhead(bool val) { isSubtractorInWay = val; }
+    bool IsAtSubtractor() const { return isSubtractorInWay; }
+    void EquipGearSword(SwordObject newSword);
+    void EquipGearHelmet(HelmetObject newHelmet);
+
+    // Walls and the fight gate; bodies come with the wall work.
+    void ReachedDestructableWall(Vec3 posToReach);
+
+private:
+    /// Starts a generation routine (they run side by side, so each gets its own name slot).
+    void StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman);
+    void WriteCount();
+    TroopsHolder* HeadHolder() const;
+
+    // Scratch for physics queries, reused so probes do not allocate.
+    std::vector<Collider*> probeHits_;
+    Ref<Transform> mainCamera_;
 };
 
 }  // namespace tt::game

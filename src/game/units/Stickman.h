@@ -1,14 +1,163 @@
 #pragma once
-// SEED FILE from the lead so the game library builds; the army engineer owns it and replaces it.
+// The single soldier in every role: a player troop on a car (or its leader), an idle recruit on the
+// track, an enemy troop, the giant, and fake troops of either side. The role follows from the flags.
 
+#include <vector>
+
+#include "game/shared/GameTypes.h"
+#include "game/units/HelmetObject.h"
+#include "game/units/SwordObject.h"
+#include "platform/core/Math.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace tt {
+class Animator;
+class MeshRenderer;
+class NavMeshAgent;
+class Image;
+class Collider;
+class Rigidbody;
+}  // namespace tt
 
 namespace tt::game {
+
+class TroopsHolder;
+class TileController;
 
 class Stickman : public Component {
     TT_COMPONENT(Stickman)
 public:
-    void Celebrate() {}
+    // Designer fields.
+    Ref<Animator> myAnimator;
+    Ref<MeshRenderer> myCharacterMesh;
+    Ref<NavMeshAgent> myNavMeshAgent;
+    Ref<Animator> mySword;
+    Ref<GameObject> myNormalSword;
+    Ref<GameObject> myEditorSword;
+    Ref<Transform> myHand;
+    Ref<GameObject> myCrown;
+    Ref<GameObject> plus1Effect;
+    Ref<GameObject> fakeShadow;
+    Ref<Image> healthBar;
+    Ref<Transform> swordsParent;
+    Ref<Transform> helmetsParent;
+    bool isAI = false;
+    bool isGiant = false;
+    bool isIdleStickman = false;
+    bool isUseRandomDeltaMove = true;
+    float randomDeltaRadius = 0.1f;
+    float health = 1.f;
+    float navAgendNormalSpeed = 7.f;
+    float navAgendNWallSpeed = 3.5f;
+    float navAgenrDestructWallSpeed = 3.5f;
+    float detectionRadius = 1.f;
+    float coolDownTime = 1.f;
+    int giantSmashKillAmount = 10;
+    float repelForce = 100.f;
+    bool isGetAffectedByShape = true;
+
+    /// Set once by Kill; read by the contact rule.
+    bool isDead = false;
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnDestroy() override;
+    void Visit(FieldVisitor& v) override;
+
+    void StickManInit();
+    void SetconnectedTroopHolder(TroopsHolder* holder);
+    TroopsHolder* GetTroopHolder() const;
+    void UpdateMyOriginalPosition(Vec3 pos, int spotIndex);
+    /// Subscribes to the train's moving and stopped events (once; a second call does nothing).
+    void AddMoveListeners();
+    void MakePlus1Effect();
+    void SetLeader();
+    bool GetIsLeader() const { return isLeader; }
+    void ShowHideCrown(bool val);
+    void EnsureCorrectScale();
+    void UpdateHealthBar();
+    void MoveAnimation();
+    void IdleAnimation();
+    void MakeDelayedIdle();
+    void AddPosition(Vec3 pos) { myTargetPosition.push_back(pos); }
+    void AddTileAtStartOfList(TileController* tile);
+    void AddTileAtEndOfList(TileController* tile);
+    /// One grid move to the front entry of myTargetPosition (the single-unit grid controller's).
+    void Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float delay, float moveDuration);
+    void SetFakeTroop() { isFakeTroop = true; }
+    bool GetFakeTroop() const { return isFakeTroop; }
+    /// The one way a unit dies.
+    void Kill(DeathType deathType, float damageValue, bool isGiantKill);
+    bool IsAgentOnNavMesh() const;
+    void SetInitInFight() { isInstantiatedWhileFight = true; }
+
+    // Fight, wall and nav-mesh behaviours; their bodies come with the combat and special-move work.
+    void GoFight();
+    void FightAI(bool isLeader);
+    void Celebrate();
+    void GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall);
+    void ReturnToLine(bool isSpecialRbWall);
+    Routine ReturnToLineCR(bool isSpecialRbWall);
+    void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
+    void ReturnToLineDestructableWall(bool isSpecialRbWall);
+    void MoveByNavMesh();
+    // Gear (sword and helmet models); bodies come with the upgrade work.
+    void EquipGearSword(SwordObject newSword, bool isLeaderLine);
+    void UnEquipGearSword();
+    void EquipGearHelmet(HelmetObject newHelmet, bool isLeaderLine);
+    void UnEquipGearHelmet();
+
+    // Read access to run-time state (holders, walls, tests).
+    int GetMySpotIndex() const { return mySpotIndex; }
+    Vec3 GetOriginalPosition() const { return originalPosition; }
+    Vec3 GetOriginalScale() const { return originalScale; }
+    bool GetIsInstantiatedWhileFight() const { return isInstantiatedWhileFight; }
+    bool IsListeningToTrain() const { return movingToken.value != 0; }
+    const std::vector<Vec3>& GetTargetPositions() const { return myTargetPosition; }
+    const std::vector<Ref<TileController>>& GetTargetTiles() const { return myTargetTiles; }
+    float GetDefaultHealth() const { return defaultHealth; }
+
+private:
+    void RemoveMoveListeners();
+    void PlaySplash(DeathType deathType);
+    Routine DelayedIdle(float delay);
+
+    Ref<TroopsHolder> connectedTroopHolder;
+    int mySpotIndex = 0;
+    Vec3 originalPosition{0};
+    Vec3 originalScale{1};
+    bool isLeader = false;
+    float defaultHealth = 1.f;
+    bool isFakeTroop = false;
+    std::vector<Vec3> myTargetPosition;
+    std::vector<Ref<TileController>> myTargetTiles;
+    float currentMoveDuration = 0.f;
+    float currentAttackCoolDown = 0.f;
+    bool isInstantiatedWhileFight = false;
+    Vec3 lastNavmeshPosition{0};
+    Vec3 currentTargetNavmeshPos{0};
+    bool isTouchedWall = false;
+    Ref<Transform> oldParent;
+    Ref<Rigidbody> myTempRb;
+    Ref<Collider> myCollider;
+    std::vector<int> pyramidsClimbedIds;
+    bool isJumping = false;
+    float onMeshThreshold = 1.f;
+
+    // Subscriptions to the train's events (0: none); a copy starts unsubscribed.
+    struct Token {
+        uint64_t value = 0;
+        Token() = default;
+        Token(const Token&) {}
+        Token& operator=(const Token&) { return *this; }
+    };
+    Token movingToken;
+    Token stoppedToken;
+    Ref<Component> listenedTrain;
 };
 
 }  // namespace tt::game

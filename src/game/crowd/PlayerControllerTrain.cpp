@@ -1,0 +1,493 @@
+#include "game/crowd/PlayerControllerTrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/crowd/Follower.h"
+#include "game/crowd/TileController.h"
+#include "game/crowd/TroopsHolder.h"
+#include "game/elements/DestructabelWallManager.h"
+#include "game/elements/MultiplierTrigger.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/AudioManager.h"
+#include "game/meta/HapticManager.h"
+#include "game/units/Stickman.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
+#include "platform/routine/RoutineSystem.h"
+#include "platform/routine/Wait.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SingleInstance.h"
+#include "platform/tween/Tweens.h"
+
+namespace tt::game {
+
+namespace {
+
+constexpr const char* kShiftRoutine = "ShiftKilledTroops";
+
+bool InGame() {
+    GameManager* gm = GameManager::sharedInstance.get();
+    return gm && gm->gameState == GameState::InGame;
+}
+
+int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out) {
+    out.clear();
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->OverlapSphere(center, radius, out, mask) : 0;
+}
+
+}  // namespace
+
+void PlayerControllerTrain::Visit(FieldVisitor& v) {
+    v("tailPrefab", tailPrefab);
+    v("stickmanPrefab", stickmanPrefab);
+    v("myTroopsHolder", myTroopsHolder);
+    v("distanceBetweenMovePoints", distanceBetweenMovePoints);
+    v("radiusMoveOnMapChecker", radiusMoveOnMapChecker);
+    VisitLayerMask(v, "moveLayerMask", moveLayerMask);
+    VisitLayerMask(v, "multipliersLayermask", multipliersLayermask);
+    VisitLayerMask(v, "destructableWallLayerMask", destructableWallLayerMask);
+    VisitLayerMask(v, "wallLayermask", wallLayermask);
+    v("stepTimeDefault", stepTimeDefault);
+    v("finalStepTimeDefault", finalStepTimeDefault);
+    v("subtractorStepTimeDefault", subtractorStepTimeDefault);
+    v("middleMoveFactor", middleMoveFactor);
+    v("firstMoveEase", firstMoveEase);
+    v("middleMoveEase", middleMoveEase);
+    v("lastMoveEase", lastMoveEase);
+    v("subtractorEase", subtractorEase);
+    v("endMovePS", endMovePS);
+    v("troopsCountCanvas", troopsCountCanvas);
+    v("troopsCountText", troopsCountText);
+    v("currentArmyCount", currentArmyCount);
+    v("initialTroopsCount", initialTroopsCount);
+    v("moveSpeed", moveSpeed);
+    v("forceToHitWall", forceToHitWall);
+    v("forceToHitWallYOffset", forceToHitWallYOffset);
+    v("myNavMeshAgent", myNavMeshAgent);
+    v("snakePartsNavMeshSpeed", snakePartsNavMeshSpeed);
+    v("snakePartNavMeshStoppingDistance", snakePartNavMeshStoppingDistance);
+    v("snakePartNavMeshRadius", snakePartNavMeshRadius);
+    v("snakeStickmanObstacleAvoidance", snakeStickmanObstacleAvoidance);
+}
+
+void PlayerControllerTrain::Awake() {
+    SingleInstance<PlayerControllerTrain>::Claim(this, sharedInstance);
+}
+
+void PlayerControllerTrain::OnDestroy() {
+    SingleInstance<PlayerControllerTrain>::Release(this, sharedInstance);
+}
+
+void PlayerControllerTrain::Start() {
+    Transform* start = GetInitialPointOnMap(transform()->position(), radiusMoveOnMapChecker);
+    lastPointOnMap = start;
+    currentPointOnMap = start;
+}
+
+TroopsHolder* PlayerControllerTrain::HeadHolder() const {
+    return myTroopsHolder.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid movement
+
+void PlayerControllerTrain::InitPlayerController() {
+    StartGeneration(initialTroopsCount, 1, nullptr);
+    if (TroopsHolder* head = HeadHolder()) head->SetNextLeader();
+    originalParent = transform()->parent();
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (gm && gm->playerCamera)
+        if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>())
+            originalVcamFollowTarget = cam->GetFollow();
+    if (NavMeshAgent* agent = myNavMeshAgent.get()) {
+        agent->speed = snakePartsNavMeshSpeed;
+        agent->stoppingDistance = snakePartNavMeshStoppingDistance;
+        agent->radius = snakePartNavMeshRadius;
+    }
+}
+
+void PlayerControllerTrain::Swipe(const std::string& direction) {
+    if (temporaryStopSwipes || !InGame() || direction == pastDirection || !moveCach.empty()) return;
+    pastDirection = direction;
+    if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayMove();
+    Vec3 dir;
+    if (direction == "UP")
+        dir = Vec3(0, 0, 1);
+    else if (direction == "DOWN")
+        dir = Vec3(0, 0, -1);
+    else if (direction == "RIGHT")
+        dir = Vec3(1, 0, 0);
+    else if (direction == "LEFT")
+        dir = Vec3(-1, 0, 0);
+    else
+        return;
+    moveCach.push_back(dir * distanceBetweenMovePoints);
+}
+
+void PlayerControllerTrain::Update() {
+    if (isMoving || moveCach.empty()) return;
+    isMoving = true;
+    moveVector = moveCach.front();
+    StartRoutine(*this, MoveOnMap(), "MoveOnMap");
+    if (!moveCach.empty()) moveCach.erase(moveCach.begin());
+}
+
+void PlayerControllerTrain::LateUpdate() {
+    Transform* panel = troopsCountCanvas.get();
+    if (!panel) return;
+    if (!mainCamera_)
+        if (GameObject* cam = FindWithTag("MainCamera")) mainCamera_ = cam->transform();
+    Transform* cam = mainCamera_.get();
+    if (!cam) return;
+    panel->LookAt(cam->position());
+    panel->Rotate(Vec3(0, 1, 0), 180.f, Space::Self);
+    Vec3 e = panel->eulerAngles();
+    e.y = 0.f;
+    panel->SetEulerAngles(e);
+}
+
+Transform* PlayerControllerTrain::CheckCanMove(Vec3 center, float radius, bool /*isSudden*/) {
+    OverlapSphere(center, radius, moveLayerMask, probeHits_);
+    Collider* tile = nullptr;
+    Collider* car = nullptr;
+    for (Collider* c : probeHits_) {
+        if (c->gameObject()->CompareTag("Tile")) tile = c;
+        if (c->gameObject()->CompareTag("Follower")) car = c;
+    }
+    if (!tile) return nullptr;
+    if (car) {
+        Follower* found = car->gameObject()->GetComponentInParent<Follower>();
+        if (!found || tail.empty() || !tail.front() || !tail.back()) return nullptr;
+        const bool onLastCarTile = found->currentPointOnMap == tail.back()->currentPointOnMap;
+        const bool firstCarLeftHead = !(tail.front()->currentPointOnMap == currentPointOnMap);
+        if (!(onLastCarTile && firstCarLeftHead && isFirstMoveIteration)) return nullptr;
+    }
+    if (auto* tc = tile->gameObject()->GetComponent<TileController>()) tc->CutGrass(0.2f, true);
+    return tile->transform();
+}
+
+Transform* PlayerControllerTrain::GetInitialPointOnMap(Vec3 center, float radius) {
+    OverlapSphere(center, radius, moveLayerMask, probeHits_);
+    if (probeHits_.size() != 1) return nullptr;
+    Collider* c = probeHits_.front();
+    if (auto* tc = c->gameObject()->GetComponent<TileController>()) tc->CutGrass(0.1f, false);
+    return c->transform();
+}
+
+Routine PlayerControllerTrain::MoveOnMap() {
+    movingEvent.Invoke();
+    isFirstMoveIteration = true;
+    float stepsTaken = 1.f;
+    const float probeRadius = radiusMoveOnMapChecker;
+    while (true) {
+        Transform* head = transform();
+        if (!CheckCanMove(head->position() + moveVector, probeRadius, false)) break;
+        Transform* next = CheckCanMove(head->position() + moveVector, probeRadius, false);
+        if (!next) break;
+        lastPointOnMap = currentPointOnMap;
+        currentPointOnMap = next;
+        const Vec3 nextPos = next->position();
+
+        if (OverlapSphere(nextPos, 0.2f, multipliersLayermask, probeHits_) > 0) {
+            bool subtract = false;
+            for (Collider* c : probeHits_)
+                if (auto* gate = c->gameObject()->GetComponent<MultiplierTrigger>();
+                    gate && gate->myType == MultiplierType::SUBTRACT)
+                    subtract = true;
+            isSubtractorInWay = subtract;
+        }
+
+        if (OverlapSphere(nextPos, 0.2f, destructableWallLayerMask, probeHits_) > 0 &&
+            probeHits_.front()->transform()->childCount() > 0) {
+            currentDestructableWallManager =
+                probeHits_.front()->gameObject()->GetComponentInParent<DestructabelWallManager>();
+            break;
+        }
+
+        currentStepTime = stepTimeDefault;
+        if (!CheckCanMove(nextPos + moveVector, probeRadius, false)) {
+            currentEaseType = lastMoveEase;
+            currentStepTime = finalStepTimeDefault;
+        } else {
+            currentEaseType = middleMoveEase;
+            currentStepTime = stepTimeDefault / stepsTaken * middleMoveFactor;
+        }
+        if (isFirstMoveIteration) currentEaseType = firstMoveEase;
+        if (isSubtractorInWay) {
+            currentEaseType = subtractorEase;
+            currentStepTime = subtractorStepTimeDefault;
+        }
+
+        for (size_t i = 0; i < tail.size(); ++i) {
+            Follower* car = tail[i].get();
+            if (!car) continue;
+            if (i == 0) {
+                if (car->currentPointOnMap == lastPointOnMap) break;
+                car->SetNewDestination(lastPointOnMap.get(), false);
+            } else if (Follower* ahead = tail[i - 1].get()) {
+                car->SetNewDestination(ahead->lastPointOnMap.get(), false);
+            }
+        }
+
+        Tweens::LookAtY(*head, nextPos, 0.1f);
+        co_await Tweens::Move(*head, nextPos, currentStepTime).SetEase(currentEaseType);
+
+        if (isSubtractorInWay && !temporaryStopSwipes) {
+            while (true) {
+                TroopsHolder* holder = HeadHolder();
+                if (holder && !holder->IsHasAnyTroop()) RestartShiftKilledTroops();
+                if (!isSubtractorInWay) break;
+                co_await NextFrame();
+            }
+        }
+
+        if (CheckCanMove(transform()->position() + moveVector, probeRadius, false) && isMoving) {
+            stepsTaken += 1.f;
+            isFirstMoveIteration = false;
+            continue;
+        }
+        if (Transform* n = currentPointOnMap.get()) transform()->SetPosition(n->position());
+        break;
+    }
+
+    if (DestructabelWallManager* wall = currentDestructableWallManager.get()) {
+        if (currentArmyCount == 1) {
+            currentDestructableWallManager.Reset();
+        } else {
+            Vec3 target = transform()->position();
+            if (Transform* end = wall->endDestination.get()) {
+                const Vec3 e = end->position();
+                end->SetPosition(Vec3(target.x, e.y, e.z - 2.f));
+                target = end->position();
+            }
+            // Stops every routine of the train, this one included; the wall work finishes the stop.
+            ReachedDestructableWall(target);
+            co_return;
+        }
+    }
+
+    isMoving = false;
+    stoppedEvent.Invoke();
+    if (temporaryStopSwipes)
+        temporaryStopSwipes = false;
+    else
+        RestartShiftKilledTroops();
+    if (TroopsHolder* holder = HeadHolder()) holder->SetNextLeader();
+    if (endMovePS) endMovePS->Play();
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (Follower* car = tail[i].get())
+            if (TroopsHolder* h = car->myTroopsHolder.get()) h->DoSignWave(static_cast<float>(i) * 0.08f);
+}
+
+void PlayerControllerTrain::AddFollower() {
+    if (!tailPrefab) return;
+    GameObject* go = Instantiate(*tailPrefab, Vec3(0), Quat(1, 0, 0, 0));
+    Follower* car = go->GetComponent<Follower>();
+    if (!car) {
+        Log::Info("tail car template has no Follower");
+        Destroy(go);
+        return;
+    }
+    Transform* anchor =
+        tail.empty() || !tail.back() ? currentPointOnMap.get() : tail.back()->currentPointOnMap.get();
+    car->lastPointOnMap = anchor;
+    car->currentPointOnMap = anchor;
+    if (anchor) go->transform()->SetPosition(anchor->position());
+    go->name += std::to_string(tail.size());
+    tail.push_back(car);
+}
+
+void PlayerControllerTrain::RemoveATail(Transform* /*tailToBeRemoved*/) {
+    if (tail.empty()) return;
+    tail.erase(tail.begin());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        Follower* car = tail[i].get();
+        if (!car) continue;
+        Transform* dest = nullptr;
+        if (i == 0)
+            dest = lastPointOnMap.get();
+        else if (Follower* ahead = tail[i - 1].get())
+            dest = ahead->lastPointOnMap.get();
+        car->SetNewDestination(dest, false);
+    }
+}
+
+float PlayerControllerTrain::GetShakePower(float stepsTaken) const {
+    return stepsTaken / 10.f + static_cast<float>(tail.size()) / 10.f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Army size
+
+void PlayerControllerTrain::MultiplyByValue(float multiplierVal, int bulkFollowers) {
+    if (!InGame()) return;
+    const int amount =
+        static_cast<int>(std::ceil((multiplierVal - 1.f) * static_cast<float>(currentArmyCount)));
+    StartGeneration(amount, bulkFollowers, nullptr);
+}
+
+void PlayerControllerTrain::AddByValue(int addVal, int bulkFollowers) {
+    if (!InGame()) return;
+    StartGeneration(addVal, bulkFollowers, nullptr);
+}
+
+void PlayerControllerTrain::SubtractByValue(int) {}
+
+void PlayerControllerTrain::InsertStickman(Stickman* temp) {
+    StartGeneration(1, 1, temp);
+}
+
+void PlayerControllerTrain::StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman) {
+    StartRoutine(*this, GenerateTroops(amount, bulkFollowers, Ref<Stickman>(idleStickman)), "GenerateTroops");
+}
+
+Routine PlayerControllerTrain::GenerateTroops(int amountToGenerate, int bulkFollowers,
+                                              Ref<Stickman> idleStickman) {
+    if (Transform* panel = troopsCountCanvas.get()) {
+        Tweens::Complete(*panel);
+        Tweens::PunchScale(*panel, panel->localScale() / 5.f, 0.5f, 10, 1.f).SetEase(Ease::OutCubic);
+    }
+    // The recruit is looked up at every addition: it may die between frames.
+    auto fill = [&](TroopsHolder* holder) {
+        while (holder && amountToGenerate > 0 && holder->IsHasCapacity()) {
+            holder->AddTroop(idleStickman.get());
+            --amountToGenerate;
+        }
+    };
+    fill(HeadHolder());
+    for (size_t i = 0; i < tail.size() && amountToGenerate > 0; ++i)
+        if (Follower* car = tail[i].get()) fill(car->myTroopsHolder.get());
+    int currentBulk = 0;
+    while (amountToGenerate > 0) {
+        const size_t before = tail.size();
+        AddFollower();
+        if (tail.size() == before) co_return;  // no car template: nowhere to put them
+        if (Follower* car = tail.back().get()) fill(car->myTroopsHolder.get());
+        currentBulk += 1;
+        if (currentBulk >= bulkFollowers) {
+            currentBulk = 0;
+            co_await NextFrame();
+        }
+    }
+}
+
+void PlayerControllerTrain::ModifyTroopCount(int val, bool isByShift) {
+    currentArmyCount += val;
+    if (currentArmyCount <= 0) {
+        currentArmyCount = 0;
+        GameManager* gm = GameManager::sharedInstance.get();
+        if (gm && gm->gameState == GameState::InGame && !isByShift) {
+            StopAllRoutines(*this);
+            isMoving = false;
+            StartRoutine(*this, gm->Lose(), "Lose");
+        }
+    }
+    WriteCount();
+}
+
+void PlayerControllerTrain::WriteCount() {
+    if (TextMesh* text = troopsCountText.get()) text->text = std::to_string(currentArmyCount);
+}
+
+void PlayerControllerTrain::TroopGotKilled(DeathType) {}
+
+void PlayerControllerTrain::RestartShiftKilledTroops() {
+    StopRoutine(*this, kShiftRoutine);
+    StartRoutine(*this, ShiftKilledTroops(), kShiftRoutine);
+}
+
+Routine PlayerControllerTrain::ShiftKilledTroops() {
+    TroopsHolder* head = HeadHolder();
+    if (head && head->IsHasCapacity()) {
+        for (size_t j = 0; j < tail.size() && head->IsHasCapacity(); ++j) {
+            Follower* car = tail[j].get();
+            TroopsHolder* from = car ? car->myTroopsHolder.get() : nullptr;
+            if (from && from->IsHasAnyTroop()) head->ShiftTroops(from);
+        }
+    }
+    if (head && !head->IsHasCapacity()) {
+        // Every car between a filling car and `source` has been emptied into it, so the search
+        // for the next source resumes where the last one stopped: one pass over the train.
+        size_t source = 1;
+        for (size_t i = 0; i < tail.size(); ++i) {
+            TroopsHolder* into = tail[i] ? tail[i]->myTroopsHolder.get() : nullptr;
+            if (!into || !into->IsHasCapacity()) continue;
+            source = std::max(source, i + 1);
+            while (source < tail.size() && into->IsHasCapacity()) {
+                TroopsHolder* from = tail[source] ? tail[source]->myTroopsHolder.get() : nullptr;
+                if (from && from->IsHasAnyTroop()) into->ShiftTroops(from);
+                if (!from || !from->IsHasAnyTroop()) ++source;
+            }
+            if (into->IsHasCapacity()) break;
+        }
+    }
+    if (tail.size() > 1) {
+        std::vector<Ref<Follower>> kept;
+        kept.reserve(tail.size());
+        kept.push_back(tail.front());
+        for (size_t i = 1; i < tail.size(); ++i) {
+            Follower* car = tail[i].get();
+            TroopsHolder* h = car ? car->myTroopsHolder.get() : nullptr;
+            if (h && h->IsHasAnyTroop()) {
+                kept.push_back(tail[i]);
+            } else if (car) {
+                Destroy(car->gameObject());
+            }
+        }
+        tail = std::move(kept);
+    }
+    co_await EndOfFrame();
+}
+
+Routine PlayerControllerTrain::DelayedShift(float waitTime) {
+    co_await Seconds(waitTime);
+    StartRoutine(*this, ShiftKilledTroops(), kShiftRoutine);
+    if (TroopsHolder* head = HeadHolder()) head->SetNextLeader();
+    if (endMovePS) endMovePS->Play();
+}
+
+void PlayerControllerTrain::ForceUpdateTroopsCount() {
+    Log::Info("current troops count=" + std::to_string(currentArmyCount));
+    int count = 0;
+    if (TroopsHolder* head = HeadHolder(); head && head->troopsParent)
+        count += head->troopsParent->childCount();
+    for (auto& car : tail)
+        if (car && car->myTroopsHolder && car->myTroopsHolder->troopsParent)
+            count += car->myTroopsHolder->troopsParent->childCount();
+    currentArmyCount = count;
+    Log::Info("updated troops count=" + std::to_string(currentArmyCount));
+}
+
+void PlayerControllerTrain::ShiftHeadBack() {
+    Log::Info("shift head back");
+    if (TroopsHolder* head = HeadHolder()) head->DestroyAllMyTroops();
+}
+
+void PlayerControllerTrain::EquipGearSword(SwordObject newSword) {
+    if (newSword.swordIndex < 0) return;
+    if (TroopsHolder* head = HeadHolder()) head->EquipGearSword(newSword, true);
+    for (auto& car : tail)
+        if (car && car->myTroopsHolder) car->myTroopsHolder->EquipGearSword(newSword, false);
+}
+
+void PlayerControllerTrain::EquipGearHelmet(HelmetObject newHelmet) {
+    if (newHelmet.helmetIndex == -1) return;
+    if (TroopsHolder* head = HeadHolder()) head->EquipGearHelmet(newHelmet, true);
+    for (auto& car : tail)
+        if (car && car->myTroopsHolder) car->myTroopsHolder->EquipGearHelmet(newHelmet, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walls and the fight gate
+
+void PlayerControllerTrain::ReachedDestructableWall(Vec3) {}
+
+}  // namespace tt::game

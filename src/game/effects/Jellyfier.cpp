@@ -1,0 +1,7 @@
+#include "game/effects/Jellyfier.h"
+
+namespace tt::game {
+
+void Jellyfier::ApplyPressureToPointCustom(Vec3, float) {}
+
+}  // namespace tt::game

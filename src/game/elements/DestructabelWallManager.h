@@ -1,0 +1,27 @@
+#pragma once
+// Watches the groups of pieces of one destructible wall.
+// Only what the train reads is here so far; the wall's own behaviour comes with the walls work.
+
+#include "game/shared/GameTypes.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Transform.h"
+
+namespace tt::game {
+
+class DestructabelWallManager : public Component {
+    TT_COMPONENT(DestructabelWallManager)
+public:
+    Ref<Transform> endDestination;
+    Ref<Transform> leaderDestination;
+    MoveDirection successDirection = MoveDirection::UP;
+    MoveDirection rollBackDirection = MoveDirection::DOWN;
+
+    void Visit(FieldVisitor& v) override {
+        v("endDestination", endDestination);
+        v("leaderDestination", leaderDestination);
+        v("successDirection", successDirection);
+        v("rollBackDirection", rollBackDirection);
+    }
+};
+
+}  // namespace tt::game

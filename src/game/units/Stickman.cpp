@@ -1,0 +1,394 @@
+#include "game/units/Stickman.h"
+
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "game/crowd/PlayerController.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/crowd/TileController.h"
+#include "game/crowd/TroopsHolder.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/AudioManager.h"
+#include "game/meta/HapticManager.h"
+#include "game/units/BossManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Random.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/routine/RoutineSystem.h"
+#include "platform/routine/Wait.h"
+#include "platform/scene/Engine.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Image.h"
+
+namespace tt::game {
+
+namespace {
+
+GameManager* Manager() {
+    return GameManager::sharedInstance.get();
+}
+
+bool StateIs(GameState s) {
+    GameManager* gm = Manager();
+    return gm && gm->gameState == s;
+}
+
+void WeakHaptic() {
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
+}
+
+// Equal within a relative 1e-6, with a floor of a few float steps near zero.
+bool NearlyEqual(float a, float b) {
+    return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), FLT_EPSILON * 8.f);
+}
+
+}  // namespace
+
+void Stickman::Visit(FieldVisitor& v) {
+    v("myAnimator", myAnimator);
+    v("myCharacterMesh", myCharacterMesh);
+    v("myNavMeshAgent", myNavMeshAgent);
+    v("mySword", mySword);
+    v("myNormalSword", myNormalSword);
+    v("myEditorSword", myEditorSword);
+    v("myHand", myHand);
+    v("myCrown", myCrown);
+    v("plus1Effect", plus1Effect);
+    v("fakeShadow", fakeShadow);
+    v("healthBar", healthBar);
+    v("swordsParent", swordsParent);
+    v("helmetsParent", helmetsParent);
+    v("isAI", isAI);
+    v("isGiant", isGiant);
+    v("isIdleStickman", isIdleStickman);
+    v("isUseRandomDeltaMove", isUseRandomDeltaMove);
+    v("randomDeltaRadius", randomDeltaRadius);
+    v("health", health);
+    v("navAgendNormalSpeed", navAgendNormalSpeed);
+    v("navAgendNWallSpeed", navAgendNWallSpeed);
+    v("navAgenrDestructWallSpeed", navAgenrDestructWallSpeed);
+    v("detectionRadius", detectionRadius);
+    v("coolDownTime", coolDownTime);
+    v("giantSmashKillAmount", giantSmashKillAmount);
+    v("repelForce", repelForce);
+    v("isGetAffectedByShape", isGetAffectedByShape);
+}
+
+void Stickman::Awake() {
+    Transform& t = *transform();
+    originalScale = t.localScale();
+    myCollider = gameObject()->GetComponent<Collider>();
+    GameManager* gm = Manager();
+    if (!gm || gm->isCPIMode) return;
+    const Vec3 big = originalScale * 1.3f;
+    Tweens::Scale(t, big, 0.2f)
+        .From(Vec3(0))
+        .SetEase(Ease::Linear)
+        .SetDelay(Random::Range(0.f, 0.1f))
+        .OnComplete([this, big] {
+            Tweens::Scale(*transform(), originalScale, 0.3f)
+                .From(big)
+                .SetEase(Ease::InOutElastic)
+                .OnComplete([this] { EnsureCorrectScale(); });
+        });
+}
+
+void Stickman::Start() {
+    if (Manager()) StickManInit();
+}
+
+void Stickman::OnDestroy() {
+    RemoveMoveListeners();
+}
+
+void Stickman::StickManInit() {
+    if (myEditorSword) Destroy(myEditorSword.get());
+    if (myNormalSword) myNormalSword->SetActive(true);
+    defaultHealth = health;
+    if (isAI) {
+        if (isGiant) {
+            if (GameManager* gm = Manager()) gm->SetGiantStickmanReference(this);
+            if (myAnimator) myAnimator->SetTrigger("Sword Idle");
+            UpdateHealthBar();
+            return;
+        }
+        if (myAnimator) myAnimator->SetTrigger("DynIdle");
+        if (mySword) {
+            if (transform()->parent()) {
+                mySword->SetEnabled(false);
+                if (myHand) {
+                    mySword->transform()->SetParent(myHand.get(), true);
+                    mySword->transform()->SetLocalScale(Vec3(1));
+                }
+            } else {
+                mySword->ResetToDefaultState();
+                mySword->SetTrigger("Idle");
+            }
+        }
+        if (plus1Effect) Destroy(plus1Effect.get());
+        return;
+    }
+    if (isIdleStickman) return;
+    WeakHaptic();
+    if (isLeader && plus1Effect) Destroy(plus1Effect.get());
+}
+
+void Stickman::SetconnectedTroopHolder(TroopsHolder* holder) {
+    connectedTroopHolder = holder;
+}
+
+TroopsHolder* Stickman::GetTroopHolder() const {
+    return connectedTroopHolder.get();
+}
+
+void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
+    originalPosition = pos;
+    mySpotIndex = spotIndex;
+}
+
+void Stickman::AddMoveListeners() {
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    if (!train || movingToken.value != 0) return;
+    const Ref<Stickman> self(this);
+    const uint64_t owner = id().Packed();
+    movingToken.value = train->movingEvent.Subscribe(
+        [self] {
+            if (Stickman* s = self.get()) s->MoveAnimation();
+        },
+        owner);
+    stoppedToken.value = train->stoppedEvent.Subscribe(
+        [self] {
+            if (Stickman* s = self.get()) s->IdleAnimation();
+        },
+        owner);
+    listenedTrain = train;
+}
+
+void Stickman::RemoveMoveListeners() {
+    if (movingToken.value == 0) return;
+    if (auto* train = static_cast<PlayerControllerTrain*>(listenedTrain.get())) {
+        train->movingEvent.Unsubscribe(movingToken.value);
+        train->stoppedEvent.Unsubscribe(stoppedToken.value);
+    }
+    movingToken.value = 0;
+    stoppedToken.value = 0;
+    listenedTrain.Reset();
+}
+
+void Stickman::MakePlus1Effect() {
+    if (plus1Effect) plus1Effect->SetActive(true);
+}
+
+void Stickman::SetLeader() {
+    if (myCharacterMesh) myCharacterMesh->shadowCastingMode = ShadowCastingMode::On;
+    isLeader = true;
+    ShowHideCrown(true);
+    EnsureCorrectScale();
+    if (GameManager* gm = Manager()) originalPosition.y += gm->leaderYPosIncrease;
+}
+
+void Stickman::ShowHideCrown(bool val) {
+    if (!myCrown) return;
+    myCrown->SetActive(val);
+    Tweens::Scale(*myCrown->transform(), Vec3(1), 0.2f).From(Vec3(0)).SetEase(Ease::InOutBack);
+}
+
+void Stickman::EnsureCorrectScale() {
+    GameManager* gm = Manager();
+    const float factor = isLeader && gm ? gm->leaderScaleIncreaseFactor : 1.f;
+    transform()->SetLocalScale(isLeader ? originalScale * factor : originalScale);
+}
+
+void Stickman::UpdateHealthBar() {
+    if (healthBar) healthBar->SetFillAmount(health / defaultHealth);
+}
+
+void Stickman::MoveAnimation() {
+    if (myAnimator) myAnimator->SetTrigger("Running");
+    if (mySword) {
+        mySword->SetSpeed(1.f);
+        mySword->SetTrigger("Run");
+    }
+    if (isUseRandomDeltaMove) {
+        const float dx = Random::Range(-randomDeltaRadius, randomDeltaRadius);
+        const float dz = Random::Range(-randomDeltaRadius, randomDeltaRadius);
+        Tweens::MoveLocal(*transform(), originalPosition + Vec3(dx, 0, dz), 0.1f).SetEase(Ease::Linear);
+    }
+}
+
+void Stickman::IdleAnimation() {
+    const int r = Random::Range(0, 100);
+    if (r > 60) {
+        StartRoutine(*this, DelayedIdle(Random::Range(0.f, 0.5f)), "DelayedIdle");
+        return;
+    }
+    if (mySword) mySword->SetSpeed(0.f);
+    if (myAnimator) myAnimator->SetTrigger("Idle");
+}
+
+Routine Stickman::DelayedIdle(float delay) {
+    co_await Seconds(delay);
+    MakeDelayedIdle();
+}
+
+void Stickman::MakeDelayedIdle() {
+    if (myAnimator) myAnimator->SetTrigger("DynIdle");
+    if (mySword) mySword->SetTrigger("Idle");
+}
+
+void Stickman::AddTileAtStartOfList(TileController* tile) {
+    myTargetTiles.insert(myTargetTiles.begin(), tile);
+}
+
+void Stickman::AddTileAtEndOfList(TileController* tile) {
+    myTargetTiles.push_back(tile);
+}
+
+void Stickman::Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float delay, float moveDuration) {
+    if (myTargetPosition.empty()) return;
+    Tweens::Complete(*gameObject());
+    EnsureCorrectScale();
+    currentMoveDuration = moveDuration;
+    if (myAnimator) myAnimator->SetTrigger("Running");
+    const Vec3 target = myTargetPosition.front();
+    Tweens::LookAtY(*transform(), target, 0.1f);
+
+    PlayerController* pc = PlayerController::sharedInstance.get();
+    Ease ease = pc ? pc->moveEaseType : Ease::Unset;
+    if (!isFinalTroopNormal && isFinalTroopMultiplier && pc) ease = pc->multiplierEase;
+    Tweens::Move(*transform(), target, currentMoveDuration)
+        .SetDelay(delay)
+        .SetEase(ease)
+        .OnComplete([this, isFinalTroopNormal, isFinalTroopMultiplier] {
+            if (PlayerController* p = PlayerController::sharedInstance.get()) {
+                if (isFinalTroopNormal)
+                    p->isMoving = false;
+                else if (isFinalTroopMultiplier)
+                    p->isMultiplying = false;
+            }
+            if (!myTargetPosition.empty()) myTargetPosition.erase(myTargetPosition.begin());
+            if (myAnimator) myAnimator->SetTrigger("DynIdle");
+        });
+}
+
+void Stickman::OnTriggerEnter(Collider& other) {
+    if (isIdleStickman) {
+        isIdleStickman = false;
+        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
+            train->AddByValue(1, 1);
+        Destroy(gameObject());
+        return;
+    }
+    if (!isAI || isGiant) return;
+    Stickman* o = other.gameObject()->GetComponent<Stickman>();
+    if (!o || o->isDead || isDead) return;
+    GameManager* gm = Manager();
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    auto lowerCount = [train] {
+        if (train) train->ModifyTroopCount(-1, false);
+    };
+    if (gm && gm->gameState == GameState::Fight) {
+        const bool otherFake = o->isFakeTroop;
+        if (!isFakeTroop) {
+            WeakHaptic();
+            lowerCount();
+            o->Kill(DeathType::Boss, 1.f, false);
+        }
+        if (!otherFake) {
+            Kill(DeathType::Boss, 1.f, false);
+        } else if (isFakeTroop) {
+            WeakHaptic();
+            lowerCount();
+            o->Kill(DeathType::Boss, 1.f, false);
+            Kill(DeathType::Boss, 1.f, false);
+        }
+        return;
+    }
+    if (gm && gm->isCPIMode && !gm->isLeaderCanBeKilled && o->isLeader) {
+        if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayFightSword();
+        Kill(DeathType::Boss, 1.f, false);
+        return;
+    }
+    if (!isFakeTroop) {
+        WeakHaptic();
+        o->Kill(DeathType::Obstacle, 1.f, false);
+    }
+}
+
+void Stickman::PlaySplash(DeathType deathType) {
+    GameManager* gm = Manager();
+    if (!gm) return;
+    GameObject* templ = nullptr;
+    float scale = 1.f;
+    if (isAI) {
+        templ = gm->aiSplashPrefab.get();
+    } else if (deathType == DeathType::BonusCrate) {
+        templ = gm->playerSplashPrefabNoDecal.get();
+        scale = 0.5f;
+    } else {
+        templ = gm->playerSplashPrefab.get();
+        if (deathType == DeathType::DestructableWall) scale = 0.5f;
+    }
+    if (!templ) return;
+    GameObject* splash = Instantiate(*templ, transform()->position(), templ->transform()->rotation());
+    if (scale != 1.f) splash->transform()->SetLocalScale(templ->transform()->localScale() * scale);
+}
+
+void Stickman::Kill(DeathType deathType, float damageValue, bool isGiantKill) {
+    health -= damageValue;
+    if (isGiant) UpdateHealthBar();
+    if (health > 0.f || isDead) return;
+    isDead = true;
+    PlaySplash(deathType);
+    if (!isAI && !isIdleStickman) {
+        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        if (StateIs(GameState::InGame)) {
+            if (TroopsHolder* holder = connectedTroopHolder.get()) holder->RemoveTroop(false);
+            if (train) train->TroopGotKilled(deathType);
+        } else if (isGiantKill && deathType == DeathType::Boss && StateIs(GameState::Fight)) {
+            if (train) train->ModifyTroopCount(-1, false);
+        }
+    }
+    // On every death, not only in play, so a raised train event never reaches a dead unit.
+    RemoveMoveListeners();
+    Tweens::Kill(*gameObject(), false);
+    if (isAI) {
+        GameManager* gm = Manager();
+        if (gm && gm->isShowAIcountText && BossManager::sharedInstance)
+            BossManager::sharedInstance->UpdateTroopsText();
+    }
+    Destroy(gameObject());
+}
+
+bool Stickman::IsAgentOnNavMesh() const {
+    const Vec3 p = transform()->position();
+    const auto hit = NavMesh::SamplePosition(p, onMeshThreshold);
+    if (!hit) return false;
+    return NearlyEqual(hit->position.x, p.x) && NearlyEqual(hit->position.z, p.z) && p.y >= hit->position.y;
+}
+
+// Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.
+void Stickman::GoFight() {}
+void Stickman::FightAI(bool) {}
+void Stickman::Celebrate() {}
+void Stickman::GoPush(Vec3, bool) {}
+void Stickman::ReturnToLine(bool isSpecialRbWall) {
+    StartRoutine(*this, ReturnToLineCR(isSpecialRbWall), "ReturnToLineCR");
+}
+Routine Stickman::ReturnToLineCR(bool) {
+    co_return;
+}
+void Stickman::GoBreak(Vec3, bool) {}
+void Stickman::ReturnToLineDestructableWall(bool) {}
+void Stickman::MoveByNavMesh() {}
+void Stickman::EquipGearSword(SwordObject, bool) {}
+void Stickman::UnEquipGearSword() {}
+void Stickman::EquipGearHelmet(HelmetObject, bool) {}
+void Stickman::UnEquipGearHelmet() {}
+
+}  // namespace tt::game
