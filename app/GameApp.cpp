@@ -1,0 +1,163 @@
+#include "GameApp.h"
+
+#include <iostream>
+#include <memory>
+
+#include "game/content/BootScene.h"
+#include "game/content/LevelScenes.h"
+#include "game/flow/GameManager.h"
+#include "game/shared/Services.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/render/WindowLoop.h"
+#include "platform/routine/RoutineSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/storage/PersistentFolder.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/UiSystem.h"
+
+#ifndef TT_CONTENT_DIR
+#define TT_CONTENT_DIR "content"
+#endif
+
+namespace tt::app {
+
+namespace {
+
+/// Developer keys of the window: I wins the level at once, R restarts it.
+void AddDeveloperKeys(Engine& engine) {
+    engine.AddHook(FramePhase::Input, [] {
+        if (Input::GetKeyDown(Key::I) && game::GameManager::sharedInstance)
+            game::GameManager::sharedInstance->InstantWin();
+        if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
+    });
+}
+
+}  // namespace
+
+int RunGame(const RunOptions& opt) {
+    auto folder = storage::PersistentFolder::Resolve(opt.dataDir);
+    if (!folder.IsOk()) {
+        std::cerr << "trooptrain: no data folder: " << folder.ErrorMessage() << "\n";
+        return 1;
+    }
+    if (auto st = folder.Value().Ensure(); !st.IsOk()) {
+        std::cerr << "trooptrain: " << st.ErrorMessage() << "\n";
+        return 1;
+    }
+    Random::InitState(opt.seed);
+    Engine engine;
+    auto& services = game::Services();
+    services.folder = folder.Value();
+    services.prefs =
+        std::make_unique<storage::PreferenceStore>(folder.Value(), [](std::string l) { Log::Info(l); });
+    services::StandInServices sdk(folder.Value().Path());
+    if (!sdk.openStatus().IsOk()) Log::Info(sdk.openStatus().ErrorMessage());
+
+    // Hook order follows the frame order: input, routines, tweens, physics, navigation, render.
+    InputSystem input(engine);
+    if (!opt.inputFile.empty()) {
+        InputScript script;
+        std::string error;
+        if (!InputScript::Load(opt.inputFile, script, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        input.PlayScript(std::move(script));
+    }
+    if (!opt.recordFile.empty()) {
+        std::string error;
+        if (!input.Record(opt.recordFile, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+    }
+    UiSystem ui(engine);
+    ui.SetPointerSource([] {
+        PointerState s;
+        s.position = Input::mousePosition();
+        s.down = Input::GetMouseButtonDown(0);
+        s.held = Input::GetMouseButton(0);
+        s.up = Input::GetMouseButtonUp(0);
+        return s;
+    });
+    RoutineSystem::Install();
+    PhysicsWorld::Install(engine);
+    auto nav = NavSystem::Install(engine);
+    AudioSystem audio(AudioConfig{.headless = opt.headless});
+    audio.Attach(engine);
+    AddDeveloperKeys(engine);
+
+    const std::filesystem::path content = TT_CONTENT_DIR;
+    game::RegisterBootScene({content / "levels" / "catalogue.toml"});
+    game::RegisterLevelScenes(content / "levels");
+    const std::string first = opt.level.empty() ? "Boot" : opt.level;
+
+    if (opt.instantWinAt >= 0) {
+        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = false]() mutable {
+            if (done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
+            done = true;
+            game::GameManager::sharedInstance->InstantWin();
+        });
+    }
+
+    int code = 0;
+    if (opt.headless) {
+        Screen::width = Screen::kDesignWidth;
+        Screen::height = Screen::kDesignHeight;
+        RenderSystem renderer(engine, nullptr);
+        if (!engine.scenes().LoadNow(first)) return 1;
+        // --until-end stops at a win or a loss (ten minutes of game time at most).
+        const int frames = opt.frames >= 0 ? opt.frames : opt.untilEnd ? 60 * 600 : 60;
+        for (int i = 0; i < frames; ++i) {
+            engine.Frame(1.f / 60.f);
+            if (opt.untilEnd && game::GameManager::sharedInstance) {
+                auto st = game::GameManager::sharedInstance->gameState;
+                if (st == game::GameState::Win || st == game::GameState::Lose) break;
+            }
+        }
+        if (opt.untilEnd) {
+            auto* gm = game::GameManager::sharedInstance.get();
+            std::cout << "result: " << (gm ? game::ToString(gm->gameState) : "no level") << " after "
+                      << Time::frameCount << " frames\n";
+        }
+        if (opt.dumpScene) engine.DumpScene(std::cout);
+        if (opt.physicsStats && PhysicsWorld::Current())
+            std::cout << PhysicsWorld::Current()->StatsLine() << "\n";
+        if (opt.navStats && nav) std::cout << nav->StatsLine() << "\n";
+    } else {
+        std::string error;
+        WindowDesc desc;
+        auto window = Window::Open(desc, error);
+        if (!window) {
+            std::cerr << "trooptrain: cannot open the window: " << error << "\n";
+            return 1;
+        }
+        RenderSystem renderer(engine, window.get());
+        if (!engine.scenes().LoadNow(first)) return 1;
+        WindowLoopOptions loop;
+        loop.maxFrames = opt.frames;
+        loop.screenshotPath = opt.screenshotFile;
+        loop.screenshotAt = opt.screenshotAt;
+        if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        code = RunWindowLoop(engine, *window, renderer, loop);
+        if (opt.dumpScene) engine.DumpScene(std::cout);
+    }
+    engine.DestroySceneObjects();
+    services.prefs.reset();
+    services.folder.reset();
+    return code;
+}
+
+}  // namespace tt::app

@@ -1,0 +1,66 @@
+#include "game/content/LevelScenes.h"
+
+#include "game/content/LevelUi.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/LeaderboardManager.h"
+#include "game/meta/ThemeManager.h"
+#include "game/units/BossManager.h"
+#include "game/units/UpgradeData.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/scene/Engine.h"
+
+namespace tt::game {
+
+void BuildLevelCommon() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = 60.f;
+    camera->backgroundColor = Color(0.45f, 0.75f, 0.95f);
+    cam->transform()->SetPosition({0, 9, -8});
+    cam->transform()->SetEulerAngles({40, 0, 0});
+    cam->AddComponent<CameraBrain>()->defaultBlend = 1.f;
+
+    GameObject* sun = GameObject::Create("Sun");
+    auto* light = sun->AddComponent<Light>();
+    light->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({50, -30, 0});
+
+    GameObject::Create("Player Troops Parent")->SetTag("Player Troops Parent");
+    GameObject::Create("Boss Troops Parent")->SetTag("Boss Troops Parent");
+    GameObject::Create("ThemeManager")->AddComponent<ThemeManager>();
+    GameObject::Create("UpgradeData")->AddComponent<UpgradeData>();
+    GameObject::Create("BossManager")->AddComponent<BossManager>();
+    GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
+    BuildLevelUi();
+    auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    gm->cameraBrain = cam;
+    // The virtual cameras of the level; the game manager switches them by object.
+    auto vcam = [](const char* name, Vec3 pos, Vec3 euler, float fov) {
+        GameObject* go = GameObject::Create(name);
+        auto* v = go->AddComponent<VirtualCamera>();
+        v->fieldOfView = fov;
+        go->transform()->SetPosition(pos);
+        go->transform()->SetEulerAngles(euler);
+        go->SetActive(false);
+        return go;
+    };
+    gm->playerCamera = vcam("Player Camera", {0, 9, -8}, {40, 0, 0}, 60);
+    gm->fightCamera = vcam("Fight Camera", {0, 14, -10}, {48, 0, 0}, 65);
+    gm->winCamera = vcam("Win Camera", {0, 8, -6}, {35, 0, 0}, 55);
+    gm->wallCamera = vcam("Wall Camera", {0, 8, -7}, {38, 0, 0}, 60);
+    gm->bonusCratesCamera = vcam("Bonus Crates Camera", {0, 10, -9}, {35, 0, 0}, 60);
+    gm->castleRaidCamera = vcam("Castle Raid Camera", {0, 12, -10}, {35, 0, 0}, 60);
+}
+
+void RegisterLevelScenes(const std::filesystem::path& levelsFolder) {
+    Engine::Get().scenes().SetProvider([levelsFolder](const std::string& name) -> SceneManager::Builder {
+        if (!std::filesystem::exists(levelsFolder / (name + ".toml"))) return {};
+        return [] { BuildLevelCommon(); };
+    });
+}
+
+}  // namespace tt::game
