@@ -86,6 +86,8 @@ void PlayerControllerTrain::OnDestroy() {
 }
 
 void PlayerControllerTrain::Start() {
+    // Already found by an earlier InitPlayerController; by now tail cars may stand on it too.
+    if (currentPointOnMap) return;
     Transform* start = GetInitialPointOnMap(transform()->position(), radiusMoveOnMapChecker);
     lastPointOnMap = start;
     currentPointOnMap = start;
@@ -99,6 +101,11 @@ TroopsHolder* PlayerControllerTrain::HeadHolder() const {
 // Grid movement
 
 void PlayerControllerTrain::InitPlayerController() {
+    // Tail cars anchor on the start tile, so find it now if the level has not started us yet.
+    if (!currentPointOnMap) {
+        lastPointOnMap = currentPointOnMap =
+            GetInitialPointOnMap(transform()->position(), radiusMoveOnMapChecker);
+    }
     StartGeneration(initialTroopsCount, 1, nullptr);
     if (TroopsHolder* head = HeadHolder()) head->SetNextLeader();
     originalParent = transform()->parent();
