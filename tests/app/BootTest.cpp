@@ -1,0 +1,114 @@
+// The program end to end, headless: boot on an empty data folder, the save, the cohort, the SDK
+// event log, a tap in the main menu, and the save tools.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/storage/SaveFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshDir(const std::string& tag) {
+    auto dir = fs::temp_directory_path() / ("tt-app-" + tag + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+int RunGame(const std::string& args, const fs::path& out = {}) {
+    std::string cmd = std::string(TT_GAME_BINARY) + " " + args;
+    cmd += out.empty() ? " >/dev/null 2>&1" : " >" + out.string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<nlohmann::json> Events(const fs::path& dir) {
+    std::vector<nlohmann::json> out;
+    std::ifstream f(dir / "events.jsonl");
+    for (std::string line; std::getline(f, line);) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+std::string Read(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(Boot, FirstRunCreatesTheSaveAndACohortAndLogsOnlySetUp) {
+    fs::path dir = FreshDir("boot");
+    ASSERT_EQ(RunGame("--headless --frames 120 --data-dir " + dir.string()), 0);
+    auto save = tt::storage::LoadSave(dir / "player.xr");
+    ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
+    EXPECT_EQ(save.Value().fakeLevelNumber, 1);
+    EXPECT_EQ(save.Value().money, 50);
+    auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));
+    std::string cohort = prefs.value("PlayerCohort", "");
+    EXPECT_TRUE(cohort == "Control" || cohort == "ab_end_jump" || cohort == "BreakableCrates") << cohort;
+    for (auto& e : Events(dir)) {
+        std::string call = e["call"];
+        EXPECT_TRUE(call == "setUp" || call == "setActive" || call == "getPlayerCohort") << e.dump();
+    }
+}
+
+TEST(Boot, TapInTheMainMenuStartsTheLevel) {
+    fs::path dir = FreshDir("tap");
+    std::ofstream(dir / "tap.txt") << "# the TAP TO PLAY button\n2.0 tap 270 155\n";
+    ASSERT_EQ(RunGame("--headless --frames 180 --data-dir " + dir.string() + " --input " +
+                      (dir / "tap.txt").string()),
+              0);
+    auto events = Events(dir);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["call"], "levelStarted");
+    EXPECT_EQ(events.back()["level"], "1");
+}
+
+TEST(Boot, InstantWinAdvancesTheSavedLevel) {
+    fs::path dir = FreshDir("win");
+    ASSERT_EQ(RunGame("--headless --frames 240 --instant-win-at 2 --data-dir " + dir.string()), 0);
+    auto save = tt::storage::LoadSave(dir / "player.xr");
+    ASSERT_TRUE(save.IsOk());
+    EXPECT_EQ(save.Value().fakeLevelNumber, 2);
+    EXPECT_EQ(save.Value().money, 55);
+}
+
+TEST(Boot, BadInputIsRefusedWithAMessageAndTheSaveIsKept) {
+    fs::path dir = FreshDir("bad");
+    std::ofstream(dir / "player.xr") << "garbage";
+    std::ofstream(dir / "bad.txt") << "1.0 jump 1 2\n";
+    fs::path out = dir / "out.txt";
+    EXPECT_EQ(RunGame("--headless --frames 10 --data-dir " + dir.string() + " --input " +
+                          (dir / "bad.txt").string(),
+                      out),
+              2);
+    EXPECT_NE(Read(out).find("bad.txt:1:"), std::string::npos) << Read(out);
+    EXPECT_EQ(Read(dir / "player.xr"), "garbage");  // nothing ran, nothing was touched
+    EXPECT_EQ(RunGame("--frames -3"), 2);
+    EXPECT_EQ(RunGame("--no-such-flag"), 2);
+}
+
+TEST(Tools, SaveShowPrintsTheRecordOrWhyNot) {
+    fs::path dir = FreshDir("show");
+    fs::path out = dir / "out.txt";
+    ASSERT_EQ(RunGame("tools save show " + (fs::path(TT_FIXTURES_DIR) / "save/new-player.xr").string(), out),
+              0);
+    auto j = nlohmann::json::parse(Read(out));
+    EXPECT_EQ(j["money"], 50);
+    EXPECT_EQ(j["playerName"], "YOU");
+    EXPECT_EQ(j["levelsOrder"].size(), 12u);
+    std::ofstream(dir / "cut.xr") << "\x00\x01";
+    EXPECT_EQ(RunGame("tools save show " + (dir / "cut.xr").string(), out), 1);
+    EXPECT_EQ(Read(out).rfind((dir / "cut.xr").string() + ": ", 0), 0u) << Read(out);
+}
