@@ -1,5 +1,7 @@
 #include "game/content/LevelScenes.h"
 
+#include "game/content/LevelBuilder.h"
+#include "game/content/LevelFile.h"
 #include "game/content/LevelUi.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/LeaderboardManager.h"
@@ -8,9 +10,12 @@
 #include "game/units/UpgradeData.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Engine.h"
+
+#include <memory>
 
 namespace tt::game {
 
@@ -56,10 +61,23 @@ void BuildLevelCommon() {
     gm->castleRaidCamera = vcam("Castle Raid Camera", {0, 12, -10}, {35, 0, 0}, 60);
 }
 
+SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return {};
+    // Checked in full before the current scene goes: a bad file leaves the player where they are.
+    auto read = std::make_shared<LevelRead>(ReadLevelFile(file));
+    if (!read->ok()) {
+        std::string text = read->Format(file.string());
+        text.pop_back();
+        Log::Info(text);
+        Log::Info("Level file " + file.string() + " has problems; the scene is not loaded");
+        return {};
+    }
+    return [read] { BuildLevel(read->desc); };
+}
+
 void RegisterLevelScenes(const std::filesystem::path& levelsFolder) {
     Engine::Get().scenes().SetProvider([levelsFolder](const std::string& name) -> SceneManager::Builder {
-        if (!std::filesystem::exists(levelsFolder / (name + ".toml"))) return {};
-        return [] { BuildLevelCommon(); };
+        return LevelSceneBuilder(levelsFolder / (name + ".toml"));
     });
 }
 

@@ -1,0 +1,35 @@
+#include "game/content/GameLayers.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+
+namespace tt::game {
+
+void GameLayers::Define() {
+    struct Named {
+        int layer;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {kTile, "Tile"},         {kTrain, "Train"},       {kFollower, "Follower"},
+        {kStickman, "Stickman"}, {kEnemy, "Enemy"},       {kRecruit, "Recruit"},
+        {kGate, "Gate"},         {kObstacle, "Obstacle"}, {kWall, "Wall"}};
+    for (const Named& n : kNames) {
+        const int got = Layers::Define(n.name);
+        if (got != n.layer)
+            Log::Info(std::string("layer \"") + n.name + "\" is number " + std::to_string(got) +
+                      ", expected " + std::to_string(n.layer));
+    }
+    // Tiles, gates and walls are found by queries; only these pairs need trigger events.
+    for (const Named& a : kNames)
+        for (int b = 2; b < kLayerCount; ++b) Layers::SetCollision(a.layer, b, false);
+    Layers::SetCollision(kStickman, kEnemy, true);
+    Layers::SetCollision(kStickman, kObstacle, true);
+    Layers::SetCollision(kEnemy, kObstacle, true);
+    Layers::SetCollision(kRecruit, kTrain, true);
+    Layers::SetCollision(kRecruit, kFollower, true);
+    Layers::SetCollision(kRecruit, kStickman, true);
+}
+
+}  // namespace tt::game

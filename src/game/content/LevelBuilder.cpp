@@ -1,0 +1,195 @@
+#include "game/content/LevelBuilder.h"
+
+#include <string>
+
+#include "game/content/GameLayers.h"
+#include "game/content/LevelKinds.h"
+#include "game/content/LevelScenes.h"
+#include "game/content/LevelTemplates.h"
+#include "game/crowd/InputManager.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/crowd/TilesManager.h"
+#include "game/crowd/TouchInputHandler.h"
+#include "game/flow/GameManager.h"
+#include "game/meta/ThemeManager.h"
+#include "game/units/BossManager.h"
+#include "game/units/UpgradeData.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiFactory.h"
+
+namespace tt::game {
+
+namespace {
+
+void SetLayerOnColliders(GameObject& go, int layer) {
+    if (go.GetComponent<Collider>()) go.layer = layer;
+    for (Transform* child : go.transform()->children()) SetLayerOnColliders(*child->gameObject(), layer);
+}
+
+void Apply(Component& c, const FieldSetting& s, const std::string& where) {
+    // The file was checked before the build; a failure here means the template changed under it.
+    if (std::string err = SetFieldByName(c, s.name, s.value); !err.empty())
+        Log::Info(where + ": " + s.name + ": " + err);
+}
+
+void ApplyManager(const LevelDesc& desc, const char* table, Component* c) {
+    if (!c) return;
+    if (const auto* settings = desc.Manager(table))
+        for (const FieldSetting& s : *settings) Apply(*c, s, std::string("[") + table + "]");
+}
+
+/// Fields a placed element needs to work in this scene, set before the file's own.
+void SceneDefaults(GameObject& placed, const std::string& kind) {
+    if (kind != "gate") return;
+    if (Component* c = FindFieldOwner(placed, "trainLayer"))
+        SetFieldByName(*c, "trainLayer",
+                       FieldValue(static_cast<int64_t>(GameLayers::Mask(GameLayers::kTrain).value)));
+    if (Component* c = FindFieldOwner(placed, "stickmanLayer"))
+        SetFieldByName(*c, "stickmanLayer",
+                       FieldValue(static_cast<int64_t>(GameLayers::Mask(GameLayers::kStickman).value)));
+}
+
+GameObject* PlaceEntry(const LevelDesc& desc, const Placement& p, Transform* parent) {
+    const LegendEntry& e = desc.entries[p.entry];
+    const ElementKind* kind = FindElementKind(e.kind);
+    if (!kind) return nullptr;
+    GameObject* templ = KindTemplate(*kind);
+    if (!templ) {
+        Log::Info("level " + desc.name + ": no template for " + e.kind + "; nothing placed at line " +
+                  std::to_string(p.line));
+        return nullptr;
+    }
+    const Vec3 pos = desc.CellPosition(p.col, p.row) + e.offset;
+    GameObject* go = Instantiate(*templ, pos, math::Euler(0, e.yaw, 0), parent);
+    go->name = templ->name + " " + std::to_string(p.col + 1) + "," + std::to_string(p.row + 1);
+    if (kind->layer >= 0) SetLayerOnColliders(*go, kind->layer);
+    SceneDefaults(*go, e.kind);
+    for (const FieldSetting& s : e.fields)
+        if (Component* owner = FindFieldOwner(*go, s.name)) Apply(*owner, s, "level " + desc.name);
+    return go;
+}
+
+void BuildTapSurface(PlayerControllerTrain* train) {
+    Canvas* canvas = ui::CreateCanvas("Tap Canvas", {1080, 1920}, 0.f, 0);
+    Image* surface =
+        ui::CreateImage("Tap Surface", canvas->transform(), {0, 0}, {1080, 2400}, Color(0, 0, 0, 0));
+    surface->gameObject()->AddComponent<InputManager>();
+
+    auto* touch = GameObject::Create("Touch Input")->AddComponent<TouchInputHandler>();
+    Ref<PlayerControllerTrain> t(train);
+    auto bind = [t](Event<>& ev, const char* word) {
+        ev.Subscribe([t, word] {
+            if (PlayerControllerTrain* p = t.get()) p->Swipe(word);
+        });
+    };
+    bind(touch->m_MyEventU, "UP");
+    bind(touch->m_MyEventD, "DOWN");
+    bind(touch->m_MyEventR, "RIGHT");
+    bind(touch->m_MyEventL, "LEFT");
+}
+
+}  // namespace
+
+void BuildLevel(const LevelDesc& desc) {
+    GameLayers::Define();
+    RegisterLevelTemplates();
+
+    GameObject* tilesManager = GameObject::Create("TilesManager");
+    auto* tm = tilesManager->AddComponent<TilesManager>();
+    tm->tileLayer = GameLayers::Mask(GameLayers::kTile);
+    ApplyManager(desc, "tiles", tm);
+
+    // Everything placed is built inactive and switched on once its fields are set, so that
+    // components which read their fields at creation see the file's values.
+    GameObject* level = GameObject::Create("Level");
+    level->SetActive(false);
+    GameObject* ground = GameObject::Create("Ground", level->transform());
+    GameObject* elements = GameObject::Create("Elements", level->transform());
+    GameObject* trainRoot = GameObject::Create("Train");
+    trainRoot->SetActive(false);
+
+    PlayerControllerTrain* train = nullptr;
+    Vec3 finalPos(0);
+    bool hasFinal = false;
+    for (const Placement& p : desc.placements) {
+        const std::string& kind = desc.entries[p.entry].kind;
+        if (kind == "start") {
+            if (train) continue;
+            GameObject* head = PlaceEntry(desc, p, trainRoot->transform());
+            train = head ? head->GetComponent<PlayerControllerTrain>() : nullptr;
+            if (train) ApplyManager(desc, "train", train);
+            continue;
+        }
+        PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
+        if (kind == "final") {
+            finalPos = desc.CellPosition(p.col, p.row);
+            hasFinal = true;
+        }
+    }
+    level->SetActive(true);
+    // The train looks for its start tile when it starts, before the game manager fills it.
+    trainRoot->SetActive(true);
+
+    // Where the fight will be: beyond the final gate.
+    const Vec3 fightSpot = finalPos + Vec3(0, 0, 3.f * desc.pitch);
+    GameObject* shapes = GameObject::Create("Boss Shapes");
+    shapes->SetTag("Boss Shapes");
+    shapes->transform()->SetPosition(fightSpot);
+
+    BuildLevelCommon();
+    if (GameObject* bossParent = FindWithTag("Boss Troops Parent"))
+        bossParent->transform()->SetPosition(fightSpot);
+
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (gm) {
+        gm->levelType = desc.type;
+        gm->gameMode = desc.mode;
+        gm->idleStickmanPrefab = LevelTemplate(templates::kRecruit);
+        gm->aiStickmanPrefab = LevelTemplate(templates::kEnemyTroop);
+        gm->invisibleWallsPrefab = LevelTemplate(templates::kInvisibleWalls);
+        gm->playerSplashPrefab = LevelTemplate(templates::kPlayerSplash);
+        gm->playerSplashPrefabNoDecal = LevelTemplate(templates::kPlayerSplashNoDecal);
+        gm->aiSplashPrefab = LevelTemplate(templates::kAiSplash);
+        gm->stickmanSlash = LevelTemplate(templates::kSlash);
+        gm->playerStickmanLayer = static_cast<int>(GameLayers::Mask(GameLayers::kStickman).value);
+        gm->leaderScaleIncreaseFactor = 1.25f;
+        gm->leaderYPosIncrease = 0.f;
+        if (hasFinal) {
+            gm->SetFinalFightPosition(fightSpot);
+            gm->conffetiParent =
+                Instantiate(*LevelTemplate(templates::kConfetti), finalPos, Quat(1, 0, 0, 0));
+        }
+        ApplyManager(desc, "game", gm);
+        gm->levelType = desc.type;
+        gm->gameMode = desc.mode;
+        if (gm->playerCamera && train)
+            if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>()) {
+                cam->follow = train->transform();
+                cam->followOffset = Vec3(0, 7.5f, -6.5f);
+                cam->damping = Vec3(0.4f, 0.6f, 0.5f);
+                cam->fieldOfView = 60.f;
+                ApplyManager(desc, "camera", cam);
+                gm->playerCamera->transform()->SetPosition(train->transform()->position() +
+                                                           cam->followOffset);
+                gm->playerCamera->transform()->SetEulerAngles({42, 0, 0});
+                if (gm->cameraBrain) {
+                    gm->cameraBrain->transform()->SetPosition(gm->playerCamera->transform()->position());
+                    gm->cameraBrain->transform()->SetEulerAngles({42, 0, 0});
+                }
+            }
+    }
+    ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
+    ApplyManager(desc, "boss", BossManager::sharedInstance.get());
+    ApplyManager(desc, "theme", ThemeManager::sharedInstance.get());
+
+    BuildTapSurface(train);
+    if (NavSystem* nav = NavSystem::Current()) nav->Bake();
+}
+
+}  // namespace tt::game
