@@ -41,10 +41,7 @@ function(tt_tests name)
     TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TT_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
   if(ARG_XVFB)
-    # Needs a GL context: run under a private virtual display.
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    # xvfb-run -a races when two start at once: one virtual display at a time.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb)
+    tt_add_display_test(${name})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
@@ -60,4 +57,14 @@ function(tt_bench name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark tt_warnings)
+endfunction()
+
+# Registers a test program that needs a GL context: it runs under a private virtual display.
+function(tt_add_display_test name)
+  add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  # xvfb-run -a races when two start at once: one virtual display at a time. The GL driver and
+  # D-Bus keep allocations until exit (often in unloaded modules that no suppression can name);
+  # leak checks belong to the programs without a display.
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK xvfb
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 endfunction()
