@@ -22,7 +22,8 @@ test: build-release build-asan
 	ctest --preset asan -j $(JOBS)
 
 bench: build-release
-	@for b in $$(find build/release/bench -name '*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
+	@# Under a virtual display: the render benchmark needs a GL context, the others do not mind.
+	@for b in $$(find build/release/bench -name '*_bench' -type f -perm -u+x | sort); do echo "== $$b"; xvfb-run -a -s "-screen 0 1280x1024x24" $$b; done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
