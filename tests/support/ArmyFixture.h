@@ -237,8 +237,9 @@ private:
         car->SetTag("Follower");
         car->layer = layers.car;
         auto* box = car->AddComponent<BoxCollider>();
+        // Solid, not a trigger: the probe finds it either way, and hundreds of cars stacked on one
+        // tile would otherwise all be paired against each other by the trigger search.
         box->SetSize(Vec3(1.2f, 0.4f, 1.2f));
-        box->SetTrigger(true);
         TroopsHolder* h = AddHolder(car, options.carCapacity, false);
         auto* f = car->AddComponent<Follower>();
         f->myTroopsHolder = h;
