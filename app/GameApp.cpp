@@ -100,9 +100,14 @@ int RunGame(const RunOptions& opt) {
     AddDeveloperKeys(engine);
 
     const std::filesystem::path content = TT_CONTENT_DIR;
-    game::RegisterBootScene({content / "levels" / "catalogue.toml"});
+    if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
+        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string() << "/"
+                  << opt.level << ".toml)\n";
+        return 2;
+    }
+    game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
     game::RegisterLevelScenes(content / "levels");
-    const std::string first = opt.level.empty() ? "Boot" : opt.level;
+    const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
         engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = false]() mutable {

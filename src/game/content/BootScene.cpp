@@ -45,6 +45,7 @@ void BuildBoot(const BootOptions& options) {
         std::string errors = lm->LoadCatalogue(options.catalogue);
         if (!errors.empty()) Log::Info(errors.substr(0, errors.size() - 1));
     }
+    lm->levelOverride = options.levelOverride;
     data->AddComponent<GameData>();
 
     Canvas* canvas = ui::CreateCanvas("Splash Canvas", {1080, 1920}, 0.f);

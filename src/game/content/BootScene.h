@@ -9,6 +9,8 @@ namespace tt::game {
 struct BootOptions {
     /// The level catalogue file (normal, boss, bonus lists).
     std::filesystem::path catalogue;
+    /// When set, this scene is played instead of the catalogue's next level.
+    std::string levelOverride;
 };
 
 /// Registers the "Boot" scene with the engine's scene manager.

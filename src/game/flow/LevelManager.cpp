@@ -44,6 +44,11 @@ const LevelManager::LevelList& LevelManager::ListOf(LevelType t) const {
 }
 
 std::shared_ptr<LevelSOS> LevelManager::GetNextLevelSOS() {
+    if (!levelOverride.empty()) {
+        auto sos = std::make_shared<LevelSOS>();
+        sos->name = sos->sceneName = levelOverride;
+        return sos;
+    }
     if (levels.empty()) {
         Log::Info("The level catalogue has no normal level");
         return nullptr;

@@ -23,6 +23,8 @@ public:
     LevelList bonusLevels;
     LevelList bossLevels;
     std::shared_ptr<LevelSOS> loadedLevel;
+    /// Developer option (--level): every "next level" is this scene instead of the catalogue's.
+    std::string levelOverride;
 
     void Awake() override;
     void OnDestroy() override;
