@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/content/ElementTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/crowd/Follower.h"
 #include "game/crowd/InvisibleWallManager.h"
@@ -399,6 +400,8 @@ GameObject* MakeFinalGateArchTemplate() {
 }
 
 void RegisterLevelTemplates() {
+    GameLayers::Define();
+    RegisterElementTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

@@ -1,0 +1,102 @@
+// Every normal level of the catalogue: it passes the validator, and its input script, played
+// headless from the main menu, brings the train's head onto the final gate's tile without losing.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "ScenarioWorld.h"
+#include "game/content/LevelFile.h"
+#include "game/content/LevelValidate.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "platform/input/InputScript.h"
+
+namespace tt::scenarios {
+namespace {
+
+std::vector<std::string> NormalLevels() {
+    game::LevelManager catalogue;
+    std::string problems = catalogue.LoadCatalogue(LevelsFolder() / "catalogue.toml");
+    std::vector<std::string> out;
+    for (auto& sos : catalogue.levels)
+        if (sos) out.push_back(sos->sceneName);
+    if (!problems.empty() || out.empty()) out.push_back("catalogue problems: " + problems);
+    return out;
+}
+
+std::filesystem::path ScriptOf(const std::string& level) {
+    return std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / (level + ".input");
+}
+
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST(Catalogue, HoldsAtLeastEightNormalLevelsAndPassesTheValidator) {
+    const auto levels = NormalLevels();
+    EXPECT_GE(levels.size(), 8u);
+    std::ostringstream out, err;
+    EXPECT_EQ(game::RunValidate({(LevelsFolder() / "catalogue.toml").string()}, out, err), 0) << err.str();
+}
+
+TEST_P(ShippedLevel, PassesTheValidator) {
+    std::ostringstream out, err;
+    EXPECT_EQ(game::RunValidate({(LevelsFolder() / (GetParam() + ".toml")).string()}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_P(ShippedLevel, ScriptReachesTheFinalGateWithoutLosing) {
+    const std::string level = GetParam();
+    ScenarioWorld w(level);
+    game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (level + ".toml"));
+    ASSERT_TRUE(read.ok()) << read.Format(level);
+    Vec3 finalGate(0);
+    for (const game::Placement& p : read.desc.placements)
+        if (read.desc.entries[p.entry].kind == "final") finalGate = read.desc.CellPosition(p.col, p.row);
+
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Load(ScriptOf(level).string(), script, error)) << error;
+    const double scriptEnd = script.events.empty() ? 0 : script.events.back().time;
+    ASSERT_TRUE(w.engine.scenes().LoadNow(level));
+    w.input->PlayScript(std::move(script));
+
+    bool reached = false;
+    int frames = 0;
+    const int maxFrames = static_cast<int>((scriptEnd + 5.0) * 60.0);
+    for (; frames < maxFrames && !reached; ++frames) {
+        w.Frames(1);
+        auto* gm = game::GameManager::sharedInstance.get();
+        ASSERT_NE(gm, nullptr);
+        ASSERT_NE(gm->gameState, game::GameState::Lose) << level << " lost after " << frames << " frames";
+        auto* train = game::PlayerControllerTrain::sharedInstance.get();
+        ASSERT_NE(train, nullptr);
+        reached = math::Distance(train->transform()->position(), finalGate) < 0.05f;
+    }
+    EXPECT_TRUE(reached) << level << ": the head ends at "
+                         << game::PlayerControllerTrain::sharedInstance->transform()->position().x << ", "
+                         << game::PlayerControllerTrain::sharedInstance->transform()->position().z
+                         << " instead of the final gate at " << finalGate.x << ", " << finalGate.z;
+    EXPECT_GT(game::PlayerControllerTrain::sharedInstance->currentArmyCount, 0);
+    // The gates on each scripted path, worked out by hand from the level file (Level8's bar
+    // sweeps one soldier off the last straight).
+    const std::map<std::string, int> expectedArmy = {{"Level1", 10}, {"Level2", 16}, {"Level3", 9},
+                                                     {"Level4", 12}, {"Level5", 14}, {"Level6", 18},
+                                                     {"Level7", 15}, {"Level8", 37}};
+    if (auto it = expectedArmy.find(level); it != expectedArmy.end()) {
+        EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, it->second) << level;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(NormalLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n;
+                             for (char c : info.param)
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace tt::scenarios
