@@ -48,7 +48,11 @@ Routine Follower::MoveOnMap(bool isSudden) {
     }
     Transform& t = *transform();
     const Vec3 target = dest->position();
-    if (t.position() != target) Tweens::LookAtY(t, target, 0.1f);
+    // The heading is fixed now: a sudden step is already on its tile when the turn starts.
+    Vec3 dir = target - t.position();
+    dir.y = 0.f;
+    if (dir.x * dir.x + dir.z * dir.z > 1e-12f)
+        Tweens::Rotate(t, math::LookRotation(glm::normalize(dir)), 0.1f);
     if (isSudden) {
         t.SetPosition(target);
         isMoving = false;
