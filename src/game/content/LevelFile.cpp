@@ -292,15 +292,20 @@ private:
             e.symbol = k;
             e.line = line;
             const std::string what = "legend " + CharName(c);
+            bool read = false;
             if (auto* s = node.as_string()) {
                 toml::table simple;
                 simple.insert("kind", s->get());
-                if (!ReadEntry(simple, e, what)) continue;
+                read = ReadEntry(simple, e, what);
             } else if (auto* et = node.as_table()) {
-                if (!ReadEntry(*et, e, what)) continue;
+                read = ReadEntry(*et, e, what);
             } else {
                 Problem(line, what + ": must be a kind name or a table with \"kind\"");
-                continue;
+            }
+            if (!read) {
+                // Reported once here; its cells then read as water rather than as unknown.
+                e.kind = "hole";
+                e.fields.clear();
             }
             legend_[c] = desc().entries.size();
             desc().entries.push_back(std::move(e));

@@ -1,0 +1,128 @@
+// The level builder: a small level file becomes a scene with the conventions the rules rely on,
+// with the file's fields applied before the elements wake, and a bad file never replaces the
+// scene that is running.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "game/content/GameLayers.h"
+#include "game/content/LevelBuilder.h"
+#include "game/content/LevelScenes.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/crowd/TileController.h"
+#include "game/elements/MovableObs.h"
+#include "game/elements/MultiplierTrigger.h"
+#include "game/flow/GameManager.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Log.h"
+#include "scenarios/ScenarioWorld.h"
+
+namespace tt::game {
+namespace {
+
+constexpr const char* kLevel = R"(name = "Built"
+map = """
+~F~
+~.~
+.a.
+~S~
+"""
+[legend]
+a = { kind = "gate", myType = "ADD", myValue = 2, amountOfUsages = 2 }
+
+[[place]]
+at = [1, 4]
+kind = "mover"
+tile = false
+direction = "LEFT"
+distance = 4.5
+
+[train]
+initialTroopsCount = 3
+[game]
+isShowAIcountText = true
+[camera]
+followOffset = [0, 8, -7]
+)";
+
+class LevelBuilderTest : public ::testing::Test {
+protected:
+    LevelBuilderTest() : world("builder") {
+        LevelRead read = ReadLevelText(kLevel, "Built");
+        EXPECT_TRUE(read.ok()) << read.Format("Built.toml");
+        desc = read.desc;
+        world.engine.scenes().RegisterScene("Built", [this] { BuildLevel(desc); });
+        EXPECT_TRUE(world.engine.scenes().LoadNow("Built"));
+        world.Frames(2);
+    }
+    scenarios::ScenarioWorld world;
+    LevelDesc desc;
+};
+
+TEST_F(LevelBuilderTest, SceneCarriesTheTaggedNodesTilesAndTrain) {
+    for (const char* tag : {"Player Troops Parent", "Boss Troops Parent", "Boss Shapes", "MainCamera"})
+        EXPECT_NE(FindWithTag(tag), nullptr) << tag;
+    EXPECT_EQ(FindGameObjectsWithTag("Tile").size(), 6u);
+    for (TileController* tile : FindObjectsOfType<TileController>())
+        EXPECT_NEAR(std::fmod(std::fabs(tile->transform()->position().x), 1.5f), 0.f, 1e-4f);
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    ASSERT_NE(train, nullptr);
+    EXPECT_EQ(train->transform()->position(), Vec3(0));
+    ASSERT_TRUE(train->currentPointOnMap);
+    EXPECT_EQ(train->currentPointOnMap->position(), Vec3(0));
+    EXPECT_EQ(train->currentArmyCount, 3);
+    EXPECT_TRUE(NavSystem::Current()->isBaked());
+}
+
+TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
+    MultiplierTrigger* gate = FindObjectOfType<MultiplierTrigger>();
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->myType, MultiplierType::ADD);
+    EXPECT_EQ(gate->amountOfUsages, 2);
+    EXPECT_EQ(gate->trainLayer, GameLayers::Mask(GameLayers::kTrain));
+    // The mover works out its path when it is created: it saw the file's distance.
+    MovableObs* mover = FindObjectOfType<MovableObs>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FLOAT_EQ(mover->targetPos.x - mover->startPos.x, -4.5f);
+    GameManager* gm = GameManager::sharedInstance.get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_TRUE(gm->isShowAIcountText);
+    EXPECT_TRUE(gm->idleStickmanPrefab && gm->aiStickmanPrefab && gm->invisibleWallsPrefab);
+    auto* cam = gm->playerCamera->GetComponent<VirtualCamera>();
+    EXPECT_EQ(cam->GetFollow(), PlayerControllerTrain::sharedInstance->transform());
+    EXPECT_EQ(cam->followOffset, Vec3(0, 8, -7));
+}
+
+TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test", script, error)) << error;
+    world.input->PlayScript(std::move(script));
+    world.Frames(150);
+    EXPECT_EQ(GameManager::sharedInstance->gameState, GameState::InGame);
+    EXPECT_EQ(PlayerControllerTrain::sharedInstance->transform()->position(), Vec3(0, 0, 4.5f));
+    EXPECT_EQ(PlayerControllerTrain::sharedInstance->currentArmyCount, 5);  // 3 and the +2 gate
+}
+
+TEST(LevelScenes, BadFileIsRefusedWithItsMessagesAndTheSceneStays) {
+    scenarios::ScenarioWorld world("refuse");
+    const auto dir = world.dir / "levels";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Broken.toml") << "name = \"Broken\"\nmap = \"\"\"\n.F.\n.q.\n.S.\n\"\"\"\n";
+    RegisterLevelScenes(dir);
+    world.engine.scenes().RegisterScene("Here", [] { GameObject::Create("Still Here"); });
+    ASSERT_TRUE(world.engine.scenes().LoadNow("Here"));
+    LogCapture log;
+    EXPECT_FALSE(world.engine.scenes().LoadNow("Broken"));
+    EXPECT_TRUE(log.Contains((dir / "Broken.toml").string() +
+                             ":4: unknown legend character 'q' in the map (column 2)"));
+    EXPECT_EQ(world.engine.scenes().activeSceneName(), "Here");
+    bool found = false;
+    for (GameObject* root : world.engine.RootObjects()) found |= root->name == "Still Here";
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace tt::game

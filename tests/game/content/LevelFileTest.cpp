@@ -1,0 +1,209 @@
+// The level reader's checks: a table of broken level texts, each with the one problem it must
+// report and its line; a clean file; and the validator over files, catalogue included.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/content/LevelFile.h"
+#include "game/content/LevelValidate.h"
+#include "platform/scene/Engine.h"
+
+namespace tt::game {
+namespace {
+
+// A small level that reads clean; the cases below break it one way each.
+constexpr const char* kClean = R"(name = "Small"
+type = "NORMAL"
+map = """
+.F.
+.a.
+.S.
+"""
+[legend]
+a = { kind = "gate", myType = "ADD", myValue = 2, amountOfUsages = 2 }
+[train]
+initialTroopsCount = 3
+)";
+
+struct BrokenCase {
+    const char* what;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+const BrokenCase kBroken[] = {
+    {"unknown legend character", "name = \"Small\"\nmap = \"\"\"\n.F.\n.q.\n.S.\n\"\"\"\n", 4,
+     "unknown legend character 'q' in the map (column 2)"},
+    {"unknown field",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.a.\n.S.\n\"\"\"\n[legend]\na = { kind = \"gate\", amout = 2 }\n",
+     8, "legend 'a': unknown field \"amout\" on gate"},
+    {"wrong value type",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.a.\n.S.\n\"\"\"\n[legend]\na = { kind = \"gate\", myValue = "
+     "\"three\" }\n",
+     8, "legend 'a': myValue: expected a number"},
+    {"wrong enum value",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.a.\n.S.\n\"\"\"\n[legend]\na = { kind = \"gate\", myType = "
+     "\"TIMES\" }\n",
+     8, "legend 'a': myType: unknown value \"TIMES\" (expected one of MULTIPLY, ADD, SUBTRACT, DIVIDE)"},
+    {"no start", "name = \"Small\"\nmap = \"\"\"\n.F.\n...\n\"\"\"\n", 2, "no start tile 'S' on the map"},
+    {"two starts", "name = \"Small\"\nmap = \"\"\"\n.F.\n...\nS.S\n\"\"\"\n", 5,
+     "a second start at column 3, row 3 (the first is at column 1, row 3)"},
+    {"start on two tiles",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[[place]]\nat = [2, 2]\nkind = \"tile\"\n", 4,
+     "the start at column 2, row 2 is on 2 tiles; it must stand on exactly one"},
+    {"gate not on a tile",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n~~.\n.S.\n\"\"\"\n[[place]]\nat = [1, 2]\nkind = \"gate\"\ntile = "
+     "false\n",
+     7, "gate at column 1, row 2 is not on a tile"},
+    {"grid pitch mismatch", "name = \"Small\"\npitch = 2.0\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+     "grid pitch 2 does not match the train's step 1.5 (distanceBetweenMovePoints)"},
+    {"unreachable final gate", "name = \"Small\"\nmap = \"\"\"\nF~.\n~~.\n..S\n\"\"\"\n", 3,
+     "the final gate at column 1, row 1 cannot be reached from the start by swipes"},
+    {"final gate passed by a slide is reachable", "name = \"Small\"\nmap = \"\"\"\n.F.\n...\n~S~\n\"\"\"\n",
+     0, nullptr},
+    {"no final gate", "name = \"Small\"\nmap = \"\"\"\n...\n.S.\n\"\"\"\n", 2,
+     "no final gate 'F' on the map"},
+    {"name does not follow the file", "name = \"Other\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 1,
+     "name \"Other\" does not match the file name \"Small\" (scene names follow file names)"},
+    {"unknown type", "name = \"Small\"\ntype = \"HARD\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+     "unknown type \"HARD\" (expected NORMAL, BOSS, BONUS)"},
+    {"unknown kind",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.z.\n.S.\n\"\"\"\n[legend]\nz = { kind = \"zebra\" }\n", 8,
+     "legend 'z': unknown kind \"zebra\" (expected tile, start, wall, final, gate, obstacle, mover, rotator, "
+     "recruit, enemy, giant, hole)"},
+    {"built-in character redefined",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend]\nS = \"gate\"\n", 7,
+     "legend character 'S' is built in (start)"},
+    {"unknown manager field", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[train]\nspeeed = 3\n", 7,
+     "[train] unknown field \"speeed\" on PlayerControllerTrain"},
+    {"manager field of the wrong type",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[game]\nisCPIMode = 1\n", 7,
+     "[game] isCPIMode: expected true or false"},
+    {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+     "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
+     "tiles, "
+     "upgrades, boss, theme)"},
+    {"TOML syntax error", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend\n", 6, nullptr},
+    {"missing map", "name = \"Small\"\n", 1, "missing \"map\" (the tile grid as text)"},
+    {"[[place]] without a cell",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[[place]]\nkind = \"tile\"\n", 6,
+     "[[place]]: needs \"at = [column, row]\" (1-based, as an editor shows the map)"},
+};
+
+class LevelFileTest : public ::testing::Test {
+protected:
+    Engine engine;  // the templates that fields are checked against live in an engine
+};
+
+TEST_F(LevelFileTest, CleanFileHasNoProblemsAndPlacesEveryCell) {
+    LevelRead r = ReadLevelText(kClean, "Small");
+    ASSERT_TRUE(r.ok()) << r.Format("Small.toml");
+    EXPECT_EQ(r.desc.rows.size(), 3u);
+    EXPECT_EQ(r.desc.firstRowLine, 4);
+    // Start at column 2, row 3 is the origin; the final gate is two tiles up (+z).
+    EXPECT_EQ(r.desc.CellPosition(1, 2), Vec3(0, 0, 0));
+    EXPECT_EQ(r.desc.CellPosition(1, 0), Vec3(0, 0, 3.f));
+    EXPECT_EQ(r.desc.CellPosition(0, 2), Vec3(-1.5f, 0, 0));
+    int tiles = 0, gates = 0;
+    for (const Placement& p : r.desc.placements) {
+        tiles += r.desc.entries[p.entry].kind == "tile";
+        gates += r.desc.entries[p.entry].kind == "gate";
+    }
+    EXPECT_EQ(tiles, 9);  // every cell, the start, the gate's and the final gate's included
+    EXPECT_EQ(gates, 1);
+}
+
+TEST_F(LevelFileTest, EachBrokenFileReportsItsProblemAndLine) {
+    for (const BrokenCase& c : kBroken) {
+        LevelRead r = ReadLevelText(c.text, "Small");
+        if (c.line == 0) {
+            EXPECT_TRUE(r.ok()) << c.what << "\n" << r.Format("Small.toml");
+            continue;
+        }
+        ASSERT_EQ(r.problems.size(), 1u) << c.what << "\n" << r.Format("Small.toml");
+        EXPECT_EQ(r.problems[0].line, c.line) << c.what;
+        if (c.message) {
+            EXPECT_EQ(r.problems[0].message, c.message) << c.what;
+        }
+    }
+}
+
+TEST_F(LevelFileTest, EveryProblemOfOneFileIsReportedInLineOrder) {
+    const char* text = "name = \"Small\"\npitch = 3\nmap = \"\"\"\n.q.\n...\n\"\"\"\n[train]\nspeeed = 1\n";
+    LevelRead r = ReadLevelText(text, "Small");
+    EXPECT_EQ(r.Format("L.toml"),
+              "L.toml:2: grid pitch 3 does not match the train's step 1.5 (distanceBetweenMovePoints)\n"
+              "L.toml:3: no start tile 'S' on the map\n"
+              "L.toml:3: no final gate 'F' on the map\n"
+              "L.toml:4: unknown legend character 'q' in the map (column 2)\n"
+              "L.toml:8: [train] unknown field \"speeed\" on PlayerControllerTrain\n");
+}
+
+TEST_F(LevelFileTest, TrainStepFromTheFileIsTheStepThePitchMustMatch) {
+    const char* text =
+        "name = \"Small\"\npitch = 2\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[train]\ndistanceBetweenMovePoints = "
+        "2\n";
+    EXPECT_TRUE(ReadLevelText(text, "Small").ok());
+}
+
+class ValidateTest : public ::testing::Test {
+protected:
+    ValidateTest() {
+        dir = std::filesystem::temp_directory_path() / ("tt-validate-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~ValidateTest() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    int Run(const std::vector<std::string>& files) {
+        out.str("");
+        err.str("");
+        return RunValidate(files, out, err);
+    }
+    std::filesystem::path dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ValidateTest, CleanFilesExitZeroAndSayNothingOnTheErrorStream) {
+    const std::string level = Write("Small.toml", kClean);
+    const std::string cat = Write("catalogue.toml", "normal = [\"Small\"]\n");
+    EXPECT_EQ(Run({level, cat}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "validate: 2 files, no problems\n");
+}
+
+TEST_F(ValidateTest, ProblemsOfEveryFileAreReportedWithFileAndLineAndExitOne) {
+    const std::string bad = Write("Small.toml", "name = \"Small\"\nmap = \"\"\"\n.F.\n.q.\n.S.\n\"\"\"\n");
+    const std::string cat =
+        Write("catalogue.toml", "normal = [\"Small\",\n  \"Missing\"]\nboss = [\"Small\"]\n");
+    const std::string none = (dir / "Nothing.toml").string();
+    EXPECT_EQ(Run({bad, cat, none}), 1);
+    EXPECT_EQ(err.str(), bad + ":4: unknown legend character 'q' in the map (column 2)\n" + cat +
+                             ":2: no level file \"Missing.toml\" next to the catalogue\n" + none +
+                             ":1: no such file\n");
+    EXPECT_EQ(out.str(), "validate: 3 files, 3 with problems\n");
+}
+
+TEST_F(ValidateTest, CatalogueListsALevelUnderTheWrongType) {
+    Write("Small.toml", kClean);
+    const std::string cat = Write("catalogue.toml", "normal = [\"Small\"]\nboss = [\"Small\"]\n");
+    EXPECT_EQ(Run({cat}), 1);
+    EXPECT_EQ(err.str(), cat + ":2: \"Small\" is in the boss list but its type is NORMAL\n");
+}
+
+TEST_F(ValidateTest, NoFilesIsAProblem) {
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_EQ(err.str(), "validate: no files given\n");
+}
+
+}  // namespace
+}  // namespace tt::game
