@@ -99,7 +99,7 @@ UIManager* BuildLevelUi() {
     // HUD.
     GameObject* hud = Panel("HUD", root);
     uim->hud = hud;
-    Label("HUD Level", hud->transform(), "", 64, {0, 860});
+    uim->hudLevelText = Label("HUD Level", hud->transform(), "LEVEL 1", 64, {0, 860});
     Button* retry =
         ui::CreateButton("Restart", hud->transform(), {440, 860}, {110, 110}, "R", Color(1, 1, 1, 0.85f));
     retry->onClick.Subscribe([] {

@@ -35,6 +35,7 @@ void UIManager::Visit(FieldVisitor& v) {
     v("upgradePanel", upgradePanel);
     v("mouse", mouse);
     v("gemCount", gemCount);
+    v("hudLevelText", hudLevelText);
     v("continueBtnTweener", continueBtnTweener);
 }
 
@@ -50,6 +51,7 @@ void UIManager::InitUIManager() {
     const PlayerData* pd = GameData::sharedInstance ? &GameData::sharedInstance->playerDataInstance : nullptr;
     const int L = pd ? pd->fakeLevelNumber : 1;
     if (levelnum) levelnum->SetText("LEVEL " + std::to_string(L));
+    if (hudLevelText) hudLevelText->SetText("LEVEL " + std::to_string(L));
     if (playerAllMoney) playerAllMoney->SetText(std::to_string(pd ? pd->money : 0));
     if (levelItemsParent) {
         const int p = ((L - 1) % 10 + 10) % 10;

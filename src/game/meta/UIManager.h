@@ -26,6 +26,8 @@ public:
     Sprite onBtn, offBtn;  // switch backgrounds
     Sprite hapticOn, hapticOff, audioOn, audioOff, musicOn, musicOff;
     Ref<Text> gemCount;
+    /// The level number on the heads-up display during the run.
+    Ref<Text> hudLevelText;
     Ref<GameObject> continueBtnTweener;
 
     void Awake() override;
