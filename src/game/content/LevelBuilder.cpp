@@ -171,7 +171,7 @@ void BuildLevel(const LevelDesc& desc) {
         if (gm->playerCamera && train)
             if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>()) {
                 cam->follow = train->transform();
-                cam->followOffset = Vec3(0, 7.5f, -6.5f);
+                cam->followOffset = Vec3(0, 9.5f, -8.f);
                 cam->damping = Vec3(0.4f, 0.6f, 0.5f);
                 cam->fieldOfView = 60.f;
                 ApplyManager(desc, "camera", cam);

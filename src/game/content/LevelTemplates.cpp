@@ -48,7 +48,7 @@ const Palette& Colors() {
         c.steel = MakeMaterial(Color(0.82f, 0.84f, 0.9f), "Steel");
         c.gold = MakeMaterial(Color(1.f, 0.8f, 0.15f), "Gold");
         c.wood = MakeMaterial(Color(0.62f, 0.42f, 0.25f), "Wood");
-        c.headCar = MakeMaterial(Color(0.2f, 0.45f, 0.9f), "Head Car");
+        c.headCar = MakeMaterial(Color(0.95f, 0.95f, 0.97f), "Head Car");
         c.wall = MakeMaterial(Color(0.72f, 0.55f, 0.45f), "Wall");
         c.wall->SetFloat("_EdgeWidth", 0.06f);
         c.panel = MakeMaterial(Color(0.08f, 0.12f, 0.3f, 0.85f), "Count Panel");
@@ -271,7 +271,7 @@ GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier) {
     box->SetSize({1.2f, 1.f, 1.2f});
     box->SetCenter({0, 0.5f, 0});
     TroopsHolder* holder = AddHolder(root, 4, 3, 3, true);
-    CountPanel count = BuildCountPanel(root->transform(), {0, 1.35f, 0});
+    CountPanel count = BuildCountPanel(root->transform(), {0, 1.25f, 0.55f});
     GameObject* puff = Puff("End Move PS", root->transform());
 
     auto* train = root->AddComponent<PlayerControllerTrain>();
@@ -293,7 +293,7 @@ GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier) {
 }
 
 GameObject* MakeSoldierTemplate() {
-    return BuildSoldier(templates::kSoldier, Colors().blue, GameLayers::kStickman, 0.5f).root;
+    return BuildSoldier(templates::kSoldier, Colors().blue, GameLayers::kStickman, 0.55f).root;
 }
 
 GameObject* MakeRecruitTemplate() {

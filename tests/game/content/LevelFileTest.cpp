@@ -152,6 +152,20 @@ TEST_F(LevelFileTest, TrainStepFromTheFileIsTheStepThePitchMustMatch) {
     EXPECT_TRUE(ReadLevelText(text, "Small").ok());
 }
 
+TEST_F(LevelFileTest, TheExampleInTheContentReadmeReadsClean) {
+    std::ifstream in(std::filesystem::path(TT_SOURCE_DIR) / "content" / "README.md");
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    const size_t section = text.find("## A level file");
+    ASSERT_NE(section, std::string::npos);
+    const size_t begin = text.find("```toml\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = text.find("```", begin + 8);
+    LevelRead r = ReadLevelText(text.substr(begin + 8, end - begin - 8), "Level5");
+    EXPECT_TRUE(r.ok()) << r.Format("README example");
+}
+
 class ValidateTest : public ::testing::Test {
 protected:
     ValidateTest() {
