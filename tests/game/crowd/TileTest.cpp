@@ -35,11 +35,13 @@ TEST(Tile, AWallOverTheTileRemovesItAndOtherwiseItsGrassGoes) {
     wall->layer = w.layers.wall;
     wall->transform()->SetPosition(ArmyWorld::At(1, 0));
     wall->AddComponent<BoxCollider>()->SetSize(Vec3(1, 2, 1));
+    const Ref<TileController> openRef(open.tile), walledRef(walled.tile);
+    const Ref<GameObject> openGrass(open.grass);
     w.Frame();
     w.Frame();
-    EXPECT_FALSE(static_cast<bool>(Ref<GameObject>(walled.tile->gameObject())));
-    EXPECT_TRUE(static_cast<bool>(Ref<TileController>(open.tile)));
-    EXPECT_FALSE(open.tile->myGrass);
+    EXPECT_FALSE(walledRef);
+    ASSERT_TRUE(openRef);
+    EXPECT_FALSE(openGrass);
     // Later cuts find no grass and do nothing.
     open.tile->CutGrass(0.2f, true);
     EXPECT_FALSE(open.effect->activeSelf());

@@ -82,10 +82,10 @@ TEST(InputManager, ATapStartsTheLevelOnlyFromTheMainMenu) {
     ArmyWorld w;
     auto* m = GameObject::Create("Surface")->AddComponent<InputManager>();
     EXPECT_EQ(InputManager::sharedInstance.get(), m);
-    auto* extra = GameObject::Create("Surface2")->AddComponent<InputManager>();
+    const Ref<InputManager> extra(GameObject::Create("Surface2")->AddComponent<InputManager>());
     w.Frame();
     EXPECT_EQ(InputManager::sharedInstance.get(), m);
-    EXPECT_FALSE(static_cast<bool>(Ref<InputManager>(extra)));
+    EXPECT_FALSE(extra);
     w.Frame();
     w.gm->gameState = GameState::Fight;
     m->OnPointerDown({});

@@ -98,11 +98,12 @@ TEST(TroopsHolder, LeaderIsKeptWhileAliveAndTheFirstSoldierOtherwise) {
     car->SetNextLeader();
     EXPECT_EQ(car->GetCurrentLeader(), ArmyWorld::Troops(car)[0]);
     EXPECT_TRUE(ArmyWorld::Troops(car)[0]->GetIsLeader());
-    Stickman* old = car->GetCurrentLeader();
+    const Ref<Stickman> old(car->GetCurrentLeader());
     for (Stickman* s : ArmyWorld::Troops(car)) s->Kill(DeathType::Obstacle, 100, false);
     hw.w.Frame();
     car->SetNextLeader();
-    EXPECT_EQ(car->currentLeader.id(), Ref<Stickman>(old).id());
+    EXPECT_FALSE(old);
+    EXPECT_EQ(car->currentLeader.id(), old.id());
 }
 
 TEST(TroopsHolder, StopWaveStartsAfterItsDelayAndLastsAFifthOfASecond) {

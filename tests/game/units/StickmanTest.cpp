@@ -139,11 +139,12 @@ TEST(StickmanContact, AnIdleRecruitJoinsOnceAndDisappears) {
     Stickman* troop = u.Troop(0);
     Stickman* recruit = u.Unit("Recruit", troop->transform()->position(), false);
     recruit->isIdleStickman = true;
+    const Ref<Stickman> recruitRef(recruit);
     // A second soldier in the same place: two contacts in one step.
     u.Unit("Other", troop->transform()->position(), false);
     const int before = u.w.train->currentArmyCount;
     u.w.Frames(3);
-    EXPECT_FALSE(static_cast<bool>(Ref<Stickman>(recruit)));
+    EXPECT_FALSE(recruitRef);
     EXPECT_EQ(u.w.train->currentArmyCount, before + 1);
 }
 
