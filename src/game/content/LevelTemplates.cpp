@@ -87,7 +87,9 @@ GameObject* MakePlusOne(Transform* parent) {
     auto* ps = fx->AddComponent<ParticleSystem>();
     particles::Puff(*ps);
     ps->startColors = {Color(1.f, 0.95f, 0.4f)};
+    ps->startSize = {0.06f, 0.1f};
     ps->bursts = {{0.f, 4}};
+    ps->simulationSpace = ParticleSimulationSpace::Local;
     ps->stopAction = ParticleStopAction::Disable;
     fx->SetActive(false);
     return fx;
