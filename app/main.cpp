@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "GameApp.h"
+#include "game/content/LevelValidate.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SaveShow.h"
 
@@ -39,6 +41,12 @@ int main(int argc, char** argv) {
     auto* show = save->add_subcommand("show", "Print a save file as JSON");
     std::string saveFile;
     show->add_option("FILE", saveFile, "The save file")->required();
+    auto* validate =
+        tools->add_subcommand("validate", "Check level files and catalogues (file:line: message)");
+    std::vector<std::string> levelFiles;
+    validate
+        ->add_option("FILES", levelFiles, "Level files (.toml); a catalogue.toml is checked as a catalogue")
+        ->required();
 
     try {
         app.parse(argc, argv);
@@ -47,6 +55,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
     if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
+    if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);
 }

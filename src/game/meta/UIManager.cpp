@@ -72,6 +72,14 @@ void UIManager::InitUIManager() {
 }
 
 void UIManager::Update() {
+    // The run can also start from a tap anywhere on the screen: the menu gives way to the HUD.
+    if (mainMenu && mainMenu->activeSelf() && GameManager::sharedInstance) {
+        GameState st = GameManager::sharedInstance->gameState;
+        if (st == GameState::InGame || st == GameState::PlacingMultipliers) {
+            Show(mainMenu, false);
+            Show(hud, true);
+        }
+    }
     if (!followPointer_) return;
     if (!mouse) {
         followPointer_ = false;
@@ -142,7 +150,9 @@ static void Click() {
 void UIManager::OnClickStartGame() {
     Show(mainMenu, false);
     Show(hud, true);
-    if (GameManager::sharedInstance) GameManager::sharedInstance->Startgame();
+    // The same tap may already have started the run through the tap surface.
+    if (GameManager::sharedInstance && GameManager::sharedInstance->gameState == GameState::MainMenu)
+        GameManager::sharedInstance->Startgame();
 }
 
 void UIManager::OnClickSettings() {

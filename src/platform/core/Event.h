@@ -2,6 +2,7 @@
 // A multicast event. Subscribers run in subscription order; subscribing or unsubscribing
 // during Invoke is safe (changes apply to the next Invoke, removals at once).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -26,19 +27,27 @@ public:
         entries_.push_back({t, owner, std::move(h), true});
         return t;
     }
+    /// O(log n): entries stay in token order, so a token is found by binary search.
     void Unsubscribe(Token t) {
-        for (auto& e : entries_)
-            if (e.token == t) e.live = false;
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), t,
+                                   [](const Entry& e, Token tok) { return e.token < tok; });
+        if (it == entries_.end() || it->token != t || !it->live) return;
+        it->live = false;
+        ++dead_;
         Compact();
     }
     void UnsubscribeOwner(uint64_t owner) {
         if (owner == 0) return;
         for (auto& e : entries_)
-            if (e.owner == owner) e.live = false;
+            if (e.owner == owner && e.live) {
+                e.live = false;
+                ++dead_;
+            }
         Compact();
     }
     void Clear() {
         for (auto& e : entries_) e.live = false;
+        dead_ = entries_.size();
         Compact();
     }
     void Invoke(Args... args) {
@@ -53,11 +62,7 @@ public:
         --depth_;
         Compact();
     }
-    size_t Count() const {
-        size_t c = 0;
-        for (auto& e : entries_) c += e.live ? 1 : 0;
-        return c;
-    }
+    size_t Count() const { return entries_.size() - dead_; }
 
 private:
     struct Entry {
@@ -67,10 +72,13 @@ private:
         bool live;
     };
     void Compact() {
-        if (depth_ > 0) return;
+        // Removal is amortised: thousands of soldiers leaving one event must not cost n^2.
+        if (depth_ > 0 || dead_ * 2 < entries_.size()) return;
         std::erase_if(entries_, [](const Entry& e) { return !e.live; });
+        dead_ = 0;
     }
     std::vector<Entry> entries_;
+    size_t dead_ = 0;
     Token nextToken_ = 0;
     int depth_ = 0;
 };
