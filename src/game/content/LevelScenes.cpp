@@ -32,6 +32,10 @@ void BuildLevelCommon() {
     GameObject* sun = GameObject::Create("Sun");
     auto* light = sun->AddComponent<Light>();
     light->shadows = LightShadows::Soft;
+    // Bright and warm: the sand must read as sand on a phone in daylight.
+    light->intensity = 0.95f;
+    light->color = Color(1.f, 0.97f, 0.9f);
+    RenderSettings::ambientLight = Color(0.55f, 0.57f, 0.62f, 1.f);
     sun->transform()->SetEulerAngles({50, -30, 0});
 
     GameObject::Create("Player Troops Parent")->SetTag("Player Troops Parent");

@@ -79,7 +79,7 @@ TEST_F(RenderPixelTest, SmallSceneShowsSkyGateTextAndShadow) {
     Camera* cam = AddCamera(Vec3(3, 6, -3.5f), Vec3(3, 0, 4));
 
     Capture();
-    const std::string shot = std::string(TT_SOURCE_DIR) + "/docs/screenshots/render-test-scene.png";
+    const std::string shot = std::string(TT_SCREENSHOT_DIR) + "/render-test-scene.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     std::string error;
     EXPECT_TRUE(renderer_->CaptureScreenshot(shot, error)) << error;

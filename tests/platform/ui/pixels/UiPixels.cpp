@@ -78,7 +78,7 @@ protected:
         return std::abs(a.r - b.r) < eps && std::abs(a.g - b.g) < eps && std::abs(a.b - b.b) < eps;
     }
     void Save(const std::string& name) {
-        const std::string path = std::string(TT_SOURCE_DIR) + "/docs/screenshots/" + name;
+        const std::string path = std::string(TT_SCREENSHOT_DIR) + "/" + name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::string error;
         EXPECT_TRUE(renderer->CaptureScreenshot(path, error)) << error;
