@@ -309,15 +309,15 @@ void Stickman::OnTriggerEnter(Collider& other) {
         }
         return;
     }
-    if (gm && gm->isCPIMode && !gm->isLeaderCanBeKilled && o->isLeader) {
-        if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayFightSword();
-        Kill(DeathType::Boss, 1.f, false);
-        return;
-    }
-    if (!isFakeTroop) {
+    // Outside the fight an enemy trades itself for one soldier (a protected leader survives);
+    // a fake enemy only dies. Either way the enemy is gone, as the gates' enemy crowds expect.
+    const bool protectedLeader = gm && gm->isCPIMode && !gm->isLeaderCanBeKilled && o->isLeader;
+    if (!isFakeTroop && !protectedLeader) {
         WeakHaptic();
         o->Kill(DeathType::Obstacle, 1.f, false);
     }
+    if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayFightSword();
+    Kill(DeathType::Boss, 1.f, false);
 }
 
 void Stickman::PlaySplash(DeathType deathType) {

@@ -119,7 +119,7 @@ TEST(StickmanContact, InTheFightFakeUnitsDieAlone) {
     }
 }
 
-TEST(StickmanContact, OutsideTheFightAnEnemyKillsUnlessTheLeaderIsProtected) {
+TEST(StickmanContact, OutsideTheFightAnEnemyTradesItselfForASoldierUnlessTheLeaderIsProtected) {
     for (bool protectLeader : {false, true}) {
         SCOPED_TRACE(protectLeader);
         UnitWorld u;
@@ -130,7 +130,7 @@ TEST(StickmanContact, OutsideTheFightAnEnemyKillsUnlessTheLeaderIsProtected) {
         Stickman* enemy = u.Unit("Enemy", leader->transform()->position(), true);
         u.w.Frames(40);
         EXPECT_EQ(leader->isDead, !protectLeader);
-        EXPECT_EQ(enemy->isDead, protectLeader);
+        EXPECT_TRUE(enemy->isDead);  // one enemy takes one soldier at most
     }
 }
 
