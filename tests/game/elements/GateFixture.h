@@ -10,7 +10,7 @@
 
 namespace tt::game::testing {
 
-struct GateSpec {
+struct GateDesc {
     MultiplierType type = MultiplierType::MULTIPLY;
     float value = 3.f;
     Vec3 position{0, 0.5f, 0};
@@ -18,11 +18,11 @@ struct GateSpec {
 };
 
 /// An inactive gate; `Activate` it once its fields are set.
-inline MultiplierTrigger* MakeGate(const GateSpec& spec) {
+inline MultiplierTrigger* MakeGate(const GateDesc& desc) {
     GameObject* go = GameObject::Create("Gate");
     go->SetActive(false);
     go->layer = kGateLayer;
-    go->transform()->SetPosition(spec.position);
+    go->transform()->SetPosition(desc.position);
     auto* box = go->AddComponent<BoxCollider>();
     box->SetSize(Vec3(1.4f, 2.5f, 1.f));
     box->SetTrigger(true);
@@ -30,9 +30,9 @@ inline MultiplierTrigger* MakeGate(const GateSpec& spec) {
     go->AddComponent<MeshRenderer>(MakeMaterial(Color(0.2f, 0.8f, 0.7f, 0.5f)));
     GameObject* label = GameObject::Create("Text", go->transform());
     auto* gate = go->AddComponent<MultiplierTrigger>();
-    gate->myType = spec.type;
-    gate->myValue = spec.value;
-    gate->amountOfUsages = spec.amountOfUsages;
+    gate->myType = desc.type;
+    gate->myValue = desc.value;
+    gate->amountOfUsages = desc.amountOfUsages;
     gate->myCollider = box;
     gate->myText = label->AddComponent<TextMesh>();
     gate->trainLayer = LayerMask::Of(kTrainLayer);
