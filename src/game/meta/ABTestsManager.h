@@ -31,8 +31,9 @@ public:
     void NotifyCohortChange();
     std::string GetCohortPrefKey() const { return CohortKey; }
 
-    /// The application's version text (from the build).
+    /// The application's version text (from the build, unless a test set versionOverride).
     static std::string ApplicationVersion();
+    static inline std::string versionOverride;
     /// The publisher SDK's cohort query: the live manager's answer, or the stored cohort
     /// checked against the default cohort list when no manager exists.
     static std::string QueryPlayerCohort();

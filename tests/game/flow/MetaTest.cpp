@@ -39,6 +39,28 @@ TEST(ABTests, CohortIsClearedOncePerVersionAndDrawnFromTheList) {
     EXPECT_NE(Prefs().GetString("PlayerCohort"), "Control");
 }
 
+TEST(ABTests, ANewVersionClearsTheCohortOnceAndDrawsAgain) {
+    FlowWorld w("version");
+    auto* ab = GameObject::Create("ab")->AddComponent<ABTestsManager>();
+    ab->Cohorts = {"Control", "ab_end_jump", "BreakableCrates"};
+    struct Step {
+        const char* version;
+        bool resets;
+    } steps[] = {{"1.0", true}, {"1.0", false}, {"1.1", true}, {"1.1", false}, {"1.0", false}};
+    for (auto& step : steps) {
+        ABTestsManager::versionOverride = step.version;
+        (void)Prefs().SetString("PlayerCohort", "Control");
+        LogCapture log;
+        ab->setUp();
+        EXPECT_EQ(log.Contains("Reseting Cohort"), step.resets) << step.version;
+        EXPECT_EQ(Prefs().GetInt(std::string("ResetCohort") + step.version, 1), 0);
+        // After a reset the stored "Control" is gone and a new cohort is drawn; otherwise it stays.
+        if (!step.resets) EXPECT_EQ(Prefs().GetString("PlayerCohort"), "Control");
+        EXPECT_FALSE(Prefs().GetString("PlayerCohort").empty());
+    }
+    ABTestsManager::versionOverride.clear();
+}
+
 TEST(ABTests, GroupFollowsTheCohortName) {
     struct Case {
         const char* cohort;
