@@ -55,7 +55,9 @@ TEST(ABTests, ANewVersionClearsTheCohortOnceAndDrawsAgain) {
         EXPECT_EQ(log.Contains("Reseting Cohort"), step.resets) << step.version;
         EXPECT_EQ(Prefs().GetInt(std::string("ResetCohort") + step.version, 1), 0);
         // After a reset the stored "Control" is gone and a new cohort is drawn; otherwise it stays.
-        if (!step.resets) EXPECT_EQ(Prefs().GetString("PlayerCohort"), "Control");
+        if (!step.resets) {
+            EXPECT_EQ(Prefs().GetString("PlayerCohort"), "Control");
+        }
         EXPECT_FALSE(Prefs().GetString("PlayerCohort").empty());
     }
     ABTestsManager::versionOverride.clear();
