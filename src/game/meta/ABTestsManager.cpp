@@ -18,9 +18,7 @@
 
 namespace tt::game {
 
-std::string ABTestsManager::ApplicationVersion() {
-    return TT_VERSION;
-}
+std::string ABTestsManager::ApplicationVersion() { return versionOverride.empty() ? TT_VERSION : versionOverride; }
 
 void ABTestsManager::Awake() {
     if (!SingleInstance<ABTestsManager>::Claim(this, Instance)) return;
