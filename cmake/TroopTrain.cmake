@@ -39,7 +39,8 @@ function(tt_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main tt_warnings)
   target_compile_definitions(${name} PRIVATE
     TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TT_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures"
+    # A copy of the shared fixtures lives in the repository, so a clone anywhere can test.
+    TT_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     # Pictures that tests take go to the build tree, so a test run leaves the sources alone.
     TT_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
