@@ -1,23 +1,26 @@
 #include "platform/routine/RoutineSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
-#include "platform/tween/StableArray.h"
-
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/routine/TimerWheel.h"
 #include "platform/scene/Engine.h"
+#include "platform/tween/StableArray.h"
 #include "platform/tween/Tweens.h"
 
 namespace tt {
 
 namespace routine_detail {
 
-struct Record {
+// One cache line each: a resume reads its record from a single line.
+struct alignas(64) Record {
     uint32_t selfIndex = 0;
     uint32_t generation = 1;
     uint32_t serial = 0;  // bumped at every suspension; wait entries carry it
@@ -77,7 +80,8 @@ private:
         const std::size_t block = (cls + 1) * kFrameClass;
         std::size_t& count = chunkBlocks_[cls];
         count = count == 0 ? 64 : std::min<std::size_t>(count * 2, 4096);
-        char* chunk = static_cast<char*>(::operator new(block* count));
+        // Line-aligned, so a frame spans no more cache lines than its size needs.
+        char* chunk = static_cast<char*>(::operator new (block* count, std::align_val_t{kFrameClass}));
         chunks_.push_back(chunk);
         // Handed out in address order.
         for (std::size_t i = count; i-- > 0;) Free(chunk + i * block, cls);
@@ -99,15 +103,6 @@ struct Entry {
     int64_t stamp;  // frame or fixed-step number from which it may resume
 };
 
-struct Timer {
-    float deadline;
-    uint64_t order;  // ties resume in the order the waits began
-    Entry entry;
-    bool operator>(const Timer& o) const {
-        return deadline != o.deadline ? deadline > o.deadline : order > o.order;
-    }
-};
-
 class Scheduler;
 Scheduler* gScheduler = nullptr;
 
@@ -118,6 +113,7 @@ public:
         gScheduler = this;
     }
     ~Scheduler() {
+        static_assert(sizeof(Record) == 64);
         // Frames left here belong to owners that were never halted; free them quietly.
         for (size_t i = 1; i < records_.size(); ++i)
             if (records_[i].inUse && records_[i].top) records_[i].top.destroy();
@@ -262,9 +258,8 @@ public:
             case WaitKind::Realtime: {
                 e.stamp = lastRoutines_ == frame ? frame + 1 : frame;
                 const float now = kind == WaitKind::Seconds ? Time::time : Time::realtimeSinceStartup;
-                auto& heap = kind == WaitKind::Seconds ? gameTimers_ : realTimers_;
-                heap.push_back({now + std::max(seconds, 0.f), ++order_, e});
-                std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                TimerWheel& wheel = kind == WaitKind::Seconds ? gameTimers_ : realTimers_;
+                wheel.Add({now + std::max(seconds, 0.f), e.index, e.generation, e.serial, ++order_, e.stamp});
                 break;
             }
             default:
@@ -312,8 +307,19 @@ public:
     void RunRoutines() {
         const int64_t frame = Time::frameCount;
         lastRoutines_ = frame;
-        RunTimers(gameTimers_, Time::time, frame);
-        RunTimers(realTimers_, Time::realtimeSinceStartup, frame);
+        // Both due sets are taken before either resumes: waits begun in this pass stay for the next.
+        // Swapped out while they run, so a pass started from a routine finds them empty.
+        std::vector<Timer> dueGame, dueReal;
+        dueGame.swap(dueGame_);
+        dueReal.swap(dueReal_);
+        gameTimers_.TakeDue(Time::time + 1e-6f, dueGame);
+        realTimers_.TakeDue(Time::realtimeSinceStartup + 1e-6f, dueReal);
+        RunTimers(gameTimers_, dueGame, frame);
+        RunTimers(realTimers_, dueReal, frame);
+        dueGame.clear();
+        dueReal.clear();
+        dueGame_.swap(dueGame);
+        dueReal_.swap(dueReal);
         RunList(nextFrame_, frame);
         std::vector<Entry> preds, keep;
         preds.swap(predicates_);
@@ -397,34 +403,54 @@ private:
         }
     }
 
-    void RunTimers(std::vector<Timer>& heap, float now, int64_t frame) {
-        std::vector<Timer> later;
-        while (!heap.empty() && heap.front().deadline <= now + 1e-6f) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
-            Timer t = heap.back();
-            heap.pop_back();
-            if (!Valid(t.entry)) continue;
-            if (t.entry.stamp > frame) {
-                later.push_back(t);
-                continue;
+    void RunTimers(TimerWheel& wheel, const std::vector<Timer>& due, int64_t frame) {
+        // Due order is deadline order, scattered in memory. Each batch is fetched first (records,
+        // then frames and owners) in tight loops whose misses overlap, and then resumed.
+        constexpr size_t kBatch = 128;
+        ObjectId owners[kBatch];
+        for (size_t from = 0; from < due.size(); from += kBatch) {
+            const size_t to = std::min(due.size(), from + kBatch);
+            for (size_t i = from; i < to; ++i) __builtin_prefetch(&records_[due[i].index]);
+            size_t found = 0;
+            for (size_t i = from; i < to; ++i) {
+                const Record& rec = records_[due[i].index];
+                if (!rec.inUse || rec.generation != due[i].generation || !rec.leaf) continue;
+                PrefetchTwoLines(rec.leaf.address());
+                owners[found++] = rec.owner;
             }
-            Resume(t.entry.index);
+            // The owner's own fields sit past its base part: two lines.
+            for (size_t i = 0; i < found; ++i)
+                if (const Object* owner = Object::Resolve(owners[i])) PrefetchTwoLines(owner);
+            for (size_t i = from; i < to; ++i) {
+                const Timer& t = due[i];
+                const Entry e{t.index, t.generation, t.serial, t.stamp};
+                if (!Valid(e)) continue;
+                if (e.stamp > frame) {
+                    wheel.Add(t);
+                    continue;
+                }
+                Resume(e.index);
+            }
         }
-        for (const Timer& t : later) {
-            heap.push_back(t);
-            std::push_heap(heap.begin(), heap.end(), std::greater<>());
-        }
-        // Stopped routines leave dead timers behind; rebuild once they dominate.
-        if (heap.size() > 64 && heap.size() > 2 * live_) {
-            std::erase_if(heap, [this](const Timer& t) { return !Valid(t.entry); });
-            std::make_heap(heap.begin(), heap.end(), std::greater<>());
-        }
+        // Stopped routines leave dead waits behind; sweep once they dominate.
+        if (wheel.size() > 64 && wheel.size() > 2 * live_)
+            wheel.EraseIf([this](const Timer& t) {
+                return !Valid({t.index, t.generation, t.serial, t.stamp});
+            });
+    }
+
+    static void PrefetchTwoLines(const void* p) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+        __builtin_prefetch(p);
+        __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
     }
 
     bool OwnerAlive(const Record& rec) const {
         if (!Object::Resolve(rec.owner)) return false;
-        for (Routine::Handle h = rec.leaf; h; h = h.promise().parent)
-            if (h.promise().host && !Object::Resolve(h.promise().host)) return false;
+        for (Routine::Handle h = rec.leaf; h; h = h.promise().parent) {
+            const ObjectId host = h.promise().host;
+            if (host.index != 0 && host != rec.owner && !Object::Resolve(host)) return false;
+        }
         return true;
     }
 
@@ -494,7 +520,8 @@ private:
     std::vector<uint32_t> free_;
     std::unordered_map<uint64_t, int32_t> ownerHead_;
     std::vector<Entry> nextFrame_, endOfFrame_, fixed_, predicates_, ready_;
-    std::vector<Timer> gameTimers_, realTimers_;
+    TimerWheel gameTimers_, realTimers_;
+    std::vector<Timer> dueGame_, dueReal_;
     uint64_t order_ = 0;
     int64_t fixedCount_ = 0;
     int64_t lastRoutines_ = -1;

@@ -5,8 +5,10 @@
 //  FixedStep()          after FixedUpdate of the next fixed step, before the physics step.
 //  Seconds(t)           the first Routines phase whose Time::time reaches now + t; never the pass
 //                       that is running (so Seconds(0) inside a routine waits for the next frame);
-//                       timeScale 0 freezes it.
+//                       timeScale 0 freezes it. A NaN or infinite t never ends (until stopped).
 //  SecondsRealtime(t)   the same on Time::realtimeSinceStartup, which timeScale does not affect.
+//                       Waits ending in one pass resume by deadline, then in the order they
+//                       began; game-time waits before real-time ones.
 //  Until(p) / While(p)  p is tested at once (a true Until goes on without waiting), then in
 //                       every Routines phase from the next one on.
 //  co_await handle      a started routine: resumes in the first Routines phase after it ended

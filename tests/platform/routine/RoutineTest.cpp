@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -389,4 +391,124 @@ TEST_F(RoutineTest, AwaitingAKilledTweenResumesAndAnInactiveOwnerStartsNothing) 
     EXPECT_FALSE(IsRunning(h));
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(capture.Contains("routine \"late\" not started: \"off\" is inactive"));
+}
+
+namespace {
+Routine RecordResume(Host&, float wait, int id, std::vector<int>* order, std::vector<int>* frames) {
+    co_await Seconds(wait);
+    order->push_back(id);
+    frames->push_back(Time::frameCount);
+}
+}  // namespace
+
+TEST_F(RoutineTest, WaitsDueInOneFrameResumeByDeadlineThenByStartOrder) {
+    struct Case {
+        const char* name;
+        int count;
+        float (*wait)(int i);
+    };
+    const Case cases[] = {
+        {"a few, spread over the frame", 10,
+         [](int i) { return 0.26f + 0.02f * static_cast<float>((i * 3) % 7); }},
+        {"hundreds close together, with ties", 300,
+         [](int i) { return 0.3f + 0.0001f * static_cast<float>((i * 37) % 50); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frames(1);
+        const float start = Time::time;
+        std::vector<int> order, frames, expected;
+        std::vector<std::pair<float, int>> keys;
+        for (int i = 0; i < c.count; ++i) {
+            StartRoutine(*host, RecordResume(*host, c.wait(i), i, &order, &frames));
+            keys.push_back({start + c.wait(i), i});
+        }
+        std::sort(keys.begin(), keys.end());
+        for (auto& k : keys) expected.push_back(k.second);
+        Frames(2);
+        EXPECT_EQ(order, expected);
+        ASSERT_EQ(frames.size(), static_cast<size_t>(c.count));
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), frames.front()), c.count)
+            << "not all in one frame";
+    }
+}
+
+TEST_F(RoutineTest, LongWaitsResumeInTheFirstFrameThatReachesThem) {
+    // Far past the next few seconds, and a real-time jump of a long stall.
+    struct Case {
+        const char* name;
+        bool realtime;
+        float wait;
+        float dt;
+    };
+    const Case cases[] = {
+        {"Seconds(20)", false, 20.f, 0.25f},
+        {"Seconds(300)", false, 300.f, 0.25f},
+        {"SecondsRealtime(45) over a 60 s frame", true, 45.f, 60.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct S {
+            static Routine Run(Host&, bool realtime, float wait, int* at) {
+                if (realtime)
+                    co_await SecondsRealtime(wait);
+                else
+                    co_await Seconds(wait);
+                *at = Time::frameCount;
+            }
+        };
+        engine.Frame(c.dt);
+        const float start = c.realtime ? Time::realtimeSinceStartup : Time::time;
+        int resumedAt = -1, expectedAt = -1;
+        StartRoutine(*host, S::Run(*host, c.realtime, c.wait, &resumedAt));
+        for (int i = 0; i < 2000 && resumedAt < 0; ++i) {
+            engine.Frame(c.dt);
+            const float now = c.realtime ? Time::realtimeSinceStartup : Time::time;
+            if (expectedAt < 0 && now + 1e-6f >= start + c.wait) expectedAt = Time::frameCount;
+        }
+        EXPECT_GE(expectedAt, 0);
+        EXPECT_EQ(resumedAt, expectedAt);
+    }
+}
+
+TEST_F(RoutineTest, ABadWaitNeverResumesAndHoldsUpNoOther) {
+    // A NaN or infinite wait ends only when stopped; the waits behind it still resume on time.
+    struct S {
+        static Routine Run(Host& h, float wait) {
+            co_await Seconds(wait);
+            h.Say("R");
+        }
+    };
+    Frames(1);
+    StartRoutine(*host, S::Run(*host, std::numeric_limits<float>::quiet_NaN()), "bad");
+    StartRoutine(*host, S::Run(*host, std::numeric_limits<float>::infinity()), "bad");
+    StartRoutine(*host, S::Run(*host, 0.5f), "good");
+    Frames(3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R"), 1);
+    EXPECT_FALSE(IsRunning(*host, "good"));
+    EXPECT_EQ(RoutineCount(host), 2);
+    StopRoutine(*host, "bad");
+    EXPECT_EQ(RoutineCount(host), 0);
+}
+
+TEST_F(RoutineTest, WaitsOfStoppedRoutinesAreDroppedAndTheirSlotsReused) {
+    // Many routines stopped mid-wait, their slots taken by new ones waiting as long: only the new
+    // ones resume, once each.
+    struct S {
+        static Routine Run(Host& h, float wait) {
+            co_await Seconds(wait);
+            h.Say("R");
+        }
+    };
+    Frames(1);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 200; ++i)
+            StartRoutine(*host, S::Run(*host, 0.5f + 0.01f * static_cast<float>(i % 9)));
+        Frames(1);
+        StopAllRoutines(*host);
+    }
+    for (int i = 0; i < 100; ++i) StartRoutine(*host, S::Run(*host, 0.5f));
+    Frames(4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R"), 100);
+    EXPECT_EQ(RoutineCount(), 0);
 }
