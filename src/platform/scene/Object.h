@@ -18,6 +18,23 @@ struct ObjectId {
     uint64_t Packed() const { return (static_cast<uint64_t>(generation) << 32) | index; }
 };
 
+class Object;
+
+namespace detail {
+/// The slot table behind handles; inline so that resolving a handle costs a load and a compare.
+struct ObjectSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+struct ObjectTable {
+    std::vector<ObjectSlot> slots;  // slot 0, the null handle, is added with the first object
+    std::vector<uint32_t> freeList;
+    size_t live = 0;
+};
+// Constant-initialised, so objects made during static start-up find it ready.
+constinit inline ObjectTable gObjects;
+}  // namespace detail
+
 class Object {
 public:
     Object();
@@ -30,7 +47,12 @@ public:
     virtual const char* TypeName() const = 0;
 
     /// The live object behind a handle, or null.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        const auto& slots = detail::gObjects.slots;
+        if (id.index == 0 || id.index >= slots.size()) return nullptr;
+        const detail::ObjectSlot& s = slots[id.index];
+        return s.generation == id.generation ? s.object : nullptr;
+    }
     /// Live objects right now (for stats and leak tests).
     static size_t LiveCount();
 
