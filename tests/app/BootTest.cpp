@@ -95,6 +95,8 @@ TEST(Boot, BadInputIsRefusedWithAMessageAndTheSaveIsKept) {
               2);
     EXPECT_NE(Read(out).find("bad.txt:1:"), std::string::npos) << Read(out);
     EXPECT_EQ(Read(dir / "player.xr"), "garbage");  // nothing ran, nothing was touched
+    EXPECT_EQ(RunGame("--headless --level NoSuchLevel --data-dir " + dir.string(), out), 2);
+    EXPECT_NE(Read(out).find("no level \"NoSuchLevel\""), std::string::npos) << Read(out);
     EXPECT_EQ(RunGame("--frames -3"), 2);
     EXPECT_EQ(RunGame("--no-such-flag"), 2);
 }
