@@ -78,6 +78,7 @@ struct ColliderSlot {
     uint32_t regId = 0;  // new at every registration, so a re-enabled collider starts fresh pairs
     uint64_t order = 0;
     uint32_t seenVersion = 0;
+    int layer = 0;  // the object's layer when last filed in the grid
     bool posed = false;
     bool isTrigger = false;
     shapes::WorldShape shape;
@@ -208,8 +209,11 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
+    // Colliders filed by layer: the trigger search looks only at layers that may touch; a query
+    // gives colliders on the other layers one look each (see MayBeInMask).
     SpatialGrid grid;
     std::vector<std::unique_ptr<ColliderSlot>> slots;
+    std::vector<const GameObject*> owners;  // by slot index, for a look at the layer without the slot
     std::vector<uint32_t> freeSlots;
     std::vector<ColliderSlot*> active;
     std::vector<std::unique_ptr<BodySlot>> bodies;
@@ -300,6 +304,13 @@ struct PhysicsWorld::Impl {
         return btTransform(Bt(s.transform->rotation()), Bt(s.shape.center));
     }
 
+    // Files the collider in the grid under its object's layer as it is now (a layer outside
+    // 0..31, which touches nothing, under none: queries still look at it in case it changes).
+    void File(ColliderSlot& s) {
+        s.layer = s.go->layer;
+        grid.Set(s.index, s.shape.aabbMin, s.shape.aabbMax, s.layer);
+    }
+
     // Recomputes the world shape from the transform. False when the scale changed under a
     // solid collider, whose library shape then has to be rebuilt.
     bool UpdatePose(ColliderSlot& s) {
@@ -310,7 +321,7 @@ struct PhysicsWorld::Impl {
         s.scale = scale;
         s.seenVersion = t->version();
         s.posed = true;
-        grid.Set(s.index, s.shape.aabbMin, s.shape.aabbMax);
+        File(s);
         worldMin = glm::min(worldMin, s.shape.aabbMin);
         worldMax = glm::max(worldMax, s.shape.aabbMax);
         if (scaleChanged && !s.isTrigger) return false;
@@ -440,8 +451,14 @@ struct PhysicsWorld::Impl {
 
     void FullSync() {
         ProcessDirty();
-        for (ColliderSlot* s : active)
-            if (s->transform->version() != s->seenVersion && !UpdatePose(*s)) MarkDirty(s->go);
+        for (ColliderSlot* s : active) {
+            if (s->transform->version() != s->seenVersion) {
+                if (!UpdatePose(*s)) MarkDirty(s->go);
+            } else if (s->go->layer != s->layer) {
+                // Game code sets layers without telling anyone: every sync looks.
+                File(*s);
+            }
+        }
         for (auto& b : bodies) {
             if (!b->inWorld || b->t->version() == b->writtenVersion) continue;
             // Moved by code: the body jumps there and keeps its velocity.
@@ -549,16 +566,17 @@ struct PhysicsWorld::Impl {
 
     void FindTriggerPairs(PhysicsWorld* self) {
         std::vector<PairRecord> current;
+        // The sync before this filed every collider under its current layer, and the matrix is
+        // symmetric, so each trigger asks only for the layers its own may touch.
         for (ColliderSlot* s : active) {
             if (!s->isTrigger || s->go->isDestroyed()) continue;
-            const int layer = s->go->layer;
-            grid.Query(s->shape.aabbMin, s->shape.aabbMax, [&](uint32_t id) {
+            grid.Query(s->shape.aabbMin, s->shape.aabbMax, Layers::CollisionMask(s->layer), [&](uint32_t id) {
                 ColliderSlot* o = slots[id].get();
                 if (o == s || o->go == s->go) return;
                 if (o->isTrigger && o->regId < s->regId) return;  // found from o's side
-                // Shape first: it reads only the slot, the layer test reaches into the object.
+                // Shape first: it reads only the slot, the destroyed test reaches into the object.
                 if (!shapes::Overlap(s->shape, o->shape)) return;
-                if (!Layers::Collide(layer, o->go->layer) || o->go->isDestroyed()) return;
+                if (o->go->isDestroyed()) return;
                 current.push_back(MakePair(*s, *o));
             });
         }
@@ -700,7 +718,9 @@ void PhysicsWorld::Register(Collider& c) {
     } else {
         index = static_cast<uint32_t>(m.slots.size());
         m.slots.emplace_back();
+        m.owners.emplace_back();
     }
+    m.owners[index] = go;
     auto slot = std::make_unique<ColliderSlot>();
     slot->collider = &c;
     slot->go = go;
@@ -897,6 +917,13 @@ bool HitsTriggers(QueryTriggerInteraction q, const PhysicsSettings& s) {
     return q == QueryTriggerInteraction::Collide ||
            (q == QueryTriggerInteraction::UseGlobal && s.queriesHitTriggers);
 }
+
+// A query may come before the next sync sees a layer change, so colliders filed under layers
+// outside the mask are not skipped blindly: each costs one look at its object's layer (no shape
+// test). A collider filed under a masked layer passes; the caller still checks the live layer.
+bool MayBeInMask(const PhysicsWorld::Impl& m, uint32_t id, LayerMask mask) {
+    return mask.Contains(m.grid.LayerOf(id)) || mask.Contains(m.owners[id]->layer);
+}
 }  // namespace
 
 static int OverlapShape(PhysicsWorld::Impl& m, const shapes::WorldShape& query, std::vector<Collider*>& out,
@@ -906,6 +933,7 @@ static int OverlapShape(PhysicsWorld::Impl& m, const shapes::WorldShape& query, 
     const bool triggers = HitsTriggers(q, m.settings);
     m.scratch.clear();
     m.grid.Query(query.aabbMin, query.aabbMax, [&](uint32_t id) {
+        if (!MayBeInMask(m, id, mask)) return;
         ColliderSlot* s = m.slots[id].get();
         if (!shapes::Overlap(query, s->shape)) return;
         if (!mask.Contains(s->go->layer) || (!triggers && s->collider->isTrigger()) || s->go->isDestroyed())
@@ -966,6 +994,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     const bool triggers = HitsTriggers(q, m.settings);
     std::vector<std::pair<RaycastHit, uint64_t>> found;
     m.grid.QuerySegment(origin + dir * t0, origin + dir * t1, [&](uint32_t id) {
+        if (!MayBeInMask(m, id, mask)) return;
         ColliderSlot* s = m.slots[id].get();
         if (!mask.Contains(s->go->layer) || (!triggers && s->collider->isTrigger()) || s->go->isDestroyed())
             return;

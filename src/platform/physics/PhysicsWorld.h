@@ -10,7 +10,9 @@
 //     FramePhase::PhysicsEvents deliver OnTriggerExit, then OnTriggerEnter, then OnCollisionEnter.
 //
 // Transforms moved by code, tweens or navigation are synced before every step and every query,
-// so an object moved in this frame is found by the next query.
+// so an object moved in this frame is found by the next query. The same holds for an object's
+// layer, which game code may set at any time. Colliders are kept in a grid by layer, so the
+// trigger search costs the pairs whose layers may touch, however many others share a cell.
 //
 // Result order (stable for the same scene): overlap queries list colliders by creation order,
 // oldest first; RaycastAll lists hits nearest first (equal distances by creation order).

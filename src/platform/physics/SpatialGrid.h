@@ -1,7 +1,12 @@
 #pragma once
-// A uniform grid of square columns on the ground plane (x, z) holding axis-aligned boxes by id.
-// Moving an item costs nothing unless it changes cells; a query costs the cells it covers.
-// Items wider than kMaxCellsPerItem cells (floors) are kept in one list that every query scans.
+// A uniform grid of square columns on the ground plane (x, z) holding axis-aligned boxes by id,
+// each filed under a layer. A cell keeps one list per layer, so a query for some layers never
+// touches the items of the others: a crowd stacked in one cell on a layer nobody asks for costs
+// nothing. Moving an item costs nothing unless it changes cells or layer, and then only its own
+// cells (each item knows its place in every cell list); a query costs the cells it covers.
+// Items wider than kMaxCellsPerItem cells (floors) are kept in per-layer lists that every query scans.
+// An item on a layer outside 0..31 is filed under kNoLayer: no layer mask finds it, the query
+// without a mask does.
 
 #include <cmath>
 #include <cstdint>
@@ -11,25 +16,64 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Layers.h"
 
 namespace tt {
 
 class SpatialGrid {
 public:
     static constexpr int kMaxCellsPerItem = 64;
+    static constexpr int kNoLayer = kLayerCount;
 
     explicit SpatialGrid(float cellSize = 2.f);
 
     float cellSize() const { return cellSize_; }
-    /// Adds or moves item `id` (ids are small dense integers chosen by the caller).
-    void Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax);
+    /// Adds or moves item `id` (ids are small dense integers chosen by the caller) and files it
+    /// under `layer` (kNoLayer when outside 0..kLayerCount-1).
+    void Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer = 0);
     void Remove(uint32_t id);
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].live; }
+    /// The layer `id` is filed under (maybe kNoLayer); -1 when it is not in the grid.
+    int LayerOf(uint32_t id) const { return Contains(id) ? static_cast<int>(items_[id].layer) : -1; }
+    /// The layers 0..31 holding at least one item.
+    LayerMask occupied() const { return LayerMask(static_cast<uint32_t>(occupied_)); }
 
-    /// Calls f(id) once for every item whose box overlaps [aabbMin, aabbMax]; order unspecified.
+    /// Calls f(id) once for every item filed under one of `layers` whose box overlaps
+    /// [aabbMin, aabbMax]; order unspecified. f must not change the grid.
+    template <class F>
+    void Query(Vec3 aabbMin, Vec3 aabbMax, LayerMask layers, F&& f) {
+        QueryGroups(aabbMin, aabbMax, layers.value, f);
+    }
+    /// The same for every item, whatever its layer.
     template <class F>
     void Query(Vec3 aabbMin, Vec3 aabbMax, F&& f) {
-        ++stamp_;
+        QueryGroups(aabbMin, aabbMax, kEveryGroup, f);
+    }
+
+    /// Calls f(id) once for every item filed under one of `layers` in a cell that the segment a-b
+    /// crosses (seen from above). f must not change the grid.
+    template <class F>
+    void QuerySegment(Vec3 a, Vec3 b, LayerMask layers, F&& f) {
+        QuerySegmentGroups(a, b, layers.value, f);
+    }
+    /// The same for every item, whatever its layer.
+    template <class F>
+    void QuerySegment(Vec3 a, Vec3 b, F&& f) {
+        QuerySegmentGroups(a, b, kEveryGroup, f);
+    }
+
+    size_t itemCount() const { return liveCount_; }
+    size_t cellCount() const { return cells_.size(); }
+
+private:
+    // One bit per layer and one for kNoLayer.
+    static constexpr uint64_t kEveryGroup = (uint64_t{1} << (kNoLayer + 1)) - 1;
+
+    template <class F>
+    void QueryGroups(Vec3 aabbMin, Vec3 aabbMax, uint64_t groups, F& f) {
+        const uint64_t wanted = groups & occupied_;
+        if (!wanted) return;
+        NextStamp();
         auto visit = [&](uint32_t id) {
             Item& it = items_[id];
             if (it.stamp == stamp_) return;
@@ -39,40 +83,36 @@ public:
                 return;
             f(id);
         };
-        for (uint32_t id : big_) visit(id);
+        ForEach(big_, wanted, visit);
         int x0 = CellOf(aabbMin.x), x1 = CellOf(aabbMax.x), z0 = CellOf(aabbMin.z), z1 = CellOf(aabbMax.z);
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxQueryCells) {
             // A huge query: scanning every item is cheaper than walking empty cells.
             for (uint32_t id = 0; id < items_.size(); ++id)
-                if (items_[id].live) visit(id);
+                if (items_[id].live && (wanted >> items_[id].layer) & 1u) visit(id);
             return;
         }
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) {
                 auto c = cells_.find(Key(x, z));
-                if (c == cells_.end()) continue;
-                for (uint32_t id : c->second) visit(id);
+                if (c != cells_.end()) ForEach(c->second, wanted, visit);
             }
     }
 
-    /// Calls f(id) once for every item in a cell that the segment a-b crosses (seen from above).
     template <class F>
-    void QuerySegment(Vec3 a, Vec3 b, F&& f) {
-        ++stamp_;
+    void QuerySegmentGroups(Vec3 a, Vec3 b, uint64_t groups, F& f) {
+        const uint64_t wanted = groups & occupied_;
+        if (!wanted) return;
+        NextStamp();
+        auto visit = [&](uint32_t id) {
+            if (items_[id].stamp == stamp_) return;
+            items_[id].stamp = stamp_;
+            f(id);
+        };
         auto visitCell = [&](int x, int z) {
             auto c = cells_.find(Key(x, z));
-            if (c == cells_.end()) return;
-            for (uint32_t id : c->second)
-                if (items_[id].stamp != stamp_) {
-                    items_[id].stamp = stamp_;
-                    f(id);
-                }
+            if (c != cells_.end()) ForEach(c->second, wanted, visit);
         };
-        for (uint32_t id : big_)
-            if (items_[id].stamp != stamp_) {
-                items_[id].stamp = stamp_;
-                f(id);
-            }
+        ForEach(big_, wanted, visit);
         // Grid walk in the x-z plane, one cell at a time along the segment.
         int x = CellOf(a.x), z = CellOf(a.z);
         const int xEnd = CellOf(b.x), zEnd = CellOf(b.z);
@@ -100,29 +140,49 @@ public:
         visitCell(xEnd, zEnd);
     }
 
-    size_t itemCount() const { return liveCount_; }
-    size_t cellCount() const { return cells_.size(); }
-
-private:
     static constexpr int64_t kMaxQueryCells = 4096;
     struct Item {
         Vec3 min{0}, max{0};
         int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
         uint32_t stamp = 0;
+        uint8_t layer = 0;
         bool live = false;
         bool big = false;
+        // Where the item sits in the list of each of its cells, x-major over [x0, x1] x [z0, z1]
+        // (one entry in big_ when big), so leaving a crowded cell needs no search.
+        std::vector<uint32_t> places;
     };
+    // The items of one layer in one cell.
+    struct Bucket {
+        uint32_t layer = 0;
+        std::vector<uint32_t> ids;
+    };
+    // A cell holds few layers: a short list beats a table of kLayerCount lists.
+    using Cell = std::vector<Bucket>;
+
+    template <class V>
+    static void ForEach(Cell& cell, uint64_t wanted, V& visit) {
+        for (Bucket& b : cell)
+            if ((wanted >> b.layer) & 1u)
+                for (uint32_t id : b.ids) visit(id);
+    }
     int CellOf(float v) const { return static_cast<int>(std::floor(v * invCell_)); }
     static uint64_t Key(int x, int z) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
     }
+    static std::vector<uint32_t>& ListOf(Cell& cell, uint32_t layer);
+    void NextStamp();
+    void Link(uint32_t id, Item& it);
     void Unlink(uint32_t id, Item& it);
+    void TakeOut(std::vector<uint32_t>& list, uint32_t place, int cellX, int cellZ);
 
     float cellSize_;
     float invCell_;
     std::vector<Item> items_;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
-    std::vector<uint32_t> big_;
+    std::unordered_map<uint64_t, Cell> cells_;
+    Cell big_;
+    uint32_t layerCounts_[kNoLayer + 1] = {};
+    uint64_t occupied_ = 0;
     uint32_t stamp_ = 0;
     size_t liveCount_ = 0;
 };

@@ -110,6 +110,37 @@ TEST_F(TriggerEventsTest, PairsAreOrderedByCreationAndNeedTouchingLayers) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(TriggerEventsTest, LayerChangesWithoutAMoveEndAndStartPairs) {
+    const int soldiers = Layers::Define("Soldier"), gates = Layers::Define("Gate"),
+              ghosts = Layers::Define("Ghost");
+    Layers::IgnoreCollision(ghosts, gates);
+    BoxCollider* gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true, gates);
+    SphereCollider* soldier = Sphere("soldier", {0, 0, 0}, 0.2f, true, soldiers);
+    GameObject* go = soldier->gameObject();
+    // The gate turns whoever enters into a ghost, inside its callback.
+    Recorder* gateEar = Listen(gate, "gate");
+    gateEar->onEnter = [ghosts](Collider& other) { other.gameObject()->layer = ghosts; };
+    Listen(soldier, "soldier");
+    Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"gate enter soldier", "soldier enter gate"}));
+    gateEar->onEnter = nullptr;
+    struct {
+        int layer;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {ghosts, {"gate exit soldier", "soldier exit gate"}},  // set by the callback above
+        {soldiers, {"gate enter soldier", "soldier enter gate"}},
+        {40, {"gate exit soldier", "soldier exit gate"}},  // no such layer: touches nothing
+        {Layers::kDefault, {"gate enter soldier", "soldier enter gate"}},
+    };
+    for (auto& c : cases) {
+        events.clear();
+        go->layer = c.layer;
+        Step();
+        EXPECT_EQ(events, c.expected) << "layer " << c.layer;
+    }
+}
+
 TEST_F(TriggerEventsTest, DestroyedInCallbackGetsNothingMore) {
     BoxCollider* gate = Box("gate", {0, 0, 0}, {2, 2, 2}, true);
     BoxCollider* wall = Box("wall", {0, 0, 0}, {2, 2, 2}, true);
