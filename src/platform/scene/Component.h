@@ -64,6 +64,8 @@ public:
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     /// Bit 0 Update, bit 1 LateUpdate, bit 2 FixedUpdate: the per-frame hooks the type overrides.
     virtual uint8_t FrameCallbacks() const { return 7; }
+    /// Bit 0: overrides a press hook (down, up, click); bit 1: a drag hook (begin, drag, end).
+    virtual uint8_t PointerCallbacks() const { return 3; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -30,6 +30,9 @@ bool IsPassive(const Component* c) {
 
 bool TakesKind(const Component* c, bool drag) {
     if (IsPassive(c) || !c->isActiveAndEnabled()) return false;
+    // Only components that override a hook of this kind take the event, so a child without
+    // handlers never swallows its button's press.
+    if ((c->PointerCallbacks() & (drag ? 2 : 1)) == 0) return false;
     if (drag) return dynamic_cast<const Button*>(c) == nullptr;
     return dynamic_cast<const ScrollRect*>(c) == nullptr;
 }

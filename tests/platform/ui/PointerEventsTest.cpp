@@ -86,6 +86,20 @@ TEST_F(Pointer, ASiblingMovedToTheFrontTakesTheOverlap) {
     EXPECT_EQ(events, (std::vector<std::string>{"A.onClick"}));
 }
 
+// A component that handles no pointer event, on an image inside a button, is not a receiver.
+class Decoration : public Component {
+    TT_COMPONENT(Decoration)
+public:
+    float spin = 0;
+};
+
+TEST_F(Pointer, AChildWithoutHandlersLeavesThePressToItsButton) {
+    Image* icon = ui::CreateImage("Icon", b->transform(), {0, 0}, {80, 80});
+    icon->gameObject()->AddComponent<Decoration>();
+    Tap({550, kY});
+    EXPECT_EQ(events, (std::vector<std::string>{"B.onClick"}));
+}
+
 TEST_F(Pointer, ReleaseOverAnotherElementIsNoClick) {
     Down({350, kY});
     Up({560, kY});  // under 10 px of travel would still be a tap; this is far and over B
