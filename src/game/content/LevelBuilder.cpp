@@ -1,5 +1,7 @@
 #include "game/content/LevelBuilder.h"
 
+#include "game/effects/TimeSlow.h"
+
 #include <string>
 
 #include "game/content/GameLayers.h"
@@ -187,6 +189,11 @@ void BuildLevel(const LevelDesc& desc) {
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());
     ApplyManager(desc, "theme", ThemeManager::sharedInstance.get());
+    // A testing aid: a level with a [timeslow] table runs in slow motion.
+    if (desc.Manager("timeslow")) {
+        auto* slow = GameObject::Create("TimeSlow")->AddComponent<TimeSlow>();
+        ApplyManager(desc, "timeslow", slow);
+    }
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

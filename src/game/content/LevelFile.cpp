@@ -550,7 +550,7 @@ const std::vector<ManagerTable>& ManagerTables() {
     static const std::vector<ManagerTable> tables = {
         {"train", "PlayerControllerTrain"}, {"game", "GameManager"},     {"camera", "VirtualCamera"},
         {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"}, {"boss", "BossManager"},
-        {"theme", "ThemeManager"}};
+        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"}};
     return tables;
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/LevelKinds.h"
 
+#include "game/effects/TimeSlow.h"
+
 #include <algorithm>
 
 #include "game/content/GameLayers.h"
@@ -85,6 +87,7 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
     if (table == "upgrades") return std::make_unique<UpgradeData>();
     if (table == "boss") return std::make_unique<BossManager>();
     if (table == "theme") return std::make_unique<ThemeManager>();
+    if (table == "timeslow") return std::make_unique<TimeSlow>();
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/LevelTemplates.h"
 
+#include "game/effects/GrassRandomizer.h"
+
 #include <cmath>
 #include <vector>
 
@@ -217,13 +219,18 @@ GameObject* MakeTileTemplate() {
     root->layer = GameLayers::kTile;
     GameObject* ground = AddMesh("Ground", root->transform(), Shared(PrimitiveType::Box), c.sand,
                                  {0, -0.15f, 0}, {kPitch, 0.3f, kPitch});
+    // The tuft's own z axis points up, so its random turn spins it about the vertical.
     GameObject* grass = Node("Grass", root->transform());
+    grass->transform()->SetLocalEulerAngles({-90, 0, 0});
     for (int i = 0; i < 6; ++i) {
         const float x = -0.5f + 0.2f * static_cast<float>(i);
         const float z = (i % 2 ? 0.35f : -0.3f);
-        AddMesh("Blade", grass->transform(), Shared(PrimitiveType::Box), c.grass, {x, 0.08f, z},
-                {0.06f, 0.16f, 0.06f}, {0, 30.f * static_cast<float>(i), 12.f});
+        GameObject* blade =
+            AddMesh("Blade", root->transform(), Shared(PrimitiveType::Box), c.grass, {x, 0.08f, z},
+                    {0.06f, 0.16f, 0.06f}, {0, 30.f * static_cast<float>(i), 12.f});
+        blade->transform()->SetParent(grass->transform(), true);
     }
+    grass->AddComponent<GrassRandomizer>();
     GameObject* cut = Node("Grass Cut", root->transform(), {0, 0.1f, 0});
     particles::GrassCut(*cut->AddComponent<ParticleSystem>());
     cut->SetActive(false);
