@@ -1,5 +1,7 @@
 #include "game/content/ElementTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include <string>
 
 #include "game/content/GameLayers.h"
@@ -37,21 +39,8 @@ MaterialPtr SolidMaterial(const char* name, Color c) {
     return MakeMaterial(c, name);
 }
 
-GameObject* Node(const std::string& name, Transform* parent, Vec3 pos = Vec3(0)) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(pos);
-    return go;
-}
-
-GameObject* AddMesh(const std::string& name, Transform* parent, const MeshPtr& mesh, const MaterialPtr& mat,
-                    Vec3 pos, Vec3 scale = Vec3(1), Vec3 euler = Vec3(0)) {
-    GameObject* go = Node(name, parent, pos);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<MeshFilter>(mesh);
-    go->AddComponent<MeshRenderer>(mat);
-    return go;
-}
+using templateparts::AddMesh;
+using templateparts::Node;
 
 TextMesh* AddText(const std::string& name, Transform* parent, Vec3 pos, float size, const std::string& text) {
     GameObject* go = Node(name, parent, pos);

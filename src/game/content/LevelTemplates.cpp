@@ -1,5 +1,7 @@
 #include "game/content/LevelTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/effects/GrassRandomizer.h"
 
 #include <cmath>
@@ -63,21 +65,8 @@ const Palette& Colors() {
     return p;
 }
 
-GameObject* Node(const std::string& name, Transform* parent, Vec3 pos = Vec3(0)) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(pos);
-    return go;
-}
-
-GameObject* AddMesh(const std::string& name, Transform* parent, const MeshPtr& mesh, const MaterialPtr& mat,
-                    Vec3 pos, Vec3 scale = Vec3(1), Vec3 euler = Vec3(0)) {
-    GameObject* go = Node(name, parent, pos);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->AddComponent<MeshFilter>(mesh);
-    go->AddComponent<MeshRenderer>(mat);
-    return go;
-}
+using templateparts::AddMesh;
+using templateparts::Node;
 
 MeshPtr Shared(PrimitiveType t) {
     return primitives::Shared(t);
