@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "game/crowd/LockCameraX.h"
 #include "game/crowd/PlayerControllerTrain.h"
+#include "game/elements/BonusCratesManager.h"
+#include "game/elements/CastleManager.h"
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
 #include "game/meta/HapticManager.h"
@@ -15,6 +18,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/tween/Tweens.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
@@ -189,6 +194,81 @@ Routine GameManager::Lose() {
     }
     co_await Seconds(1.5f);
     if (UIManager::sharedInstance) UIManager::sharedInstance->ShowLoseScreen();
+}
+
+void GameManager::StartBreakingBonusCrates() {
+    if (gameState == GameState::BonusCrates) return;
+    if (CastleManager::sharedInstance) CastleManager::sharedInstance->OpenGate();
+    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    if (group == PlayerABGroup::ab_end_jump && bonusCratesCamera) {
+        if (auto* lock = bonusCratesCamera->GetComponent<LockCameraX>()) lock->m_XPosition = 7.43f;
+        bonusCratesCamera->transform()->SetEulerAngles({40.f, -28.75f, 0.f});
+        if (auto* cam = bonusCratesCamera->GetComponent<VirtualCamera>()) cam->fieldOfView += 12.4f;
+    }
+    if (group == PlayerABGroup::BreakableCrates)
+        ActivateACamera(bonusCratesCamera.get());
+    else if (group == PlayerABGroup::Control)
+        ActivateACamera(castleRaidCamera.get());
+    gameState = GameState::BonusCrates;
+    Vec3 start = finalFightPosition;
+    if (BonusCratesManager::sharedInstance)
+        if (Transform* point = BonusCratesManager::sharedInstance->GetStartPoint()) start = point->position();
+    if (Transform* troops = playerTroopsParent.get()) {
+        const auto children = troops->children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            Stickman* s = children[i]->gameObject()->GetComponent<Stickman>();
+            if (!s) continue;
+            const bool last = i + 1 == children.size();
+            s->GoDestroyBonusCrates(last ? start : start + Vec3(kBonusLaneOffsets[i % 9], 0, 0));
+        }
+    }
+    if (group == PlayerABGroup::Control)
+        StartRoutine(*this, WaitForPyramidEnd(), "WaitForPyramidEnd");
+    else
+        StartRoutine(*this, WaitForBonusCratesEnd(), "WaitForBonusCratesEnd");
+}
+
+Routine GameManager::WaitForBonusCratesEnd() {
+    while (gameState == GameState::BonusCrates) {
+        Transform* troops = playerTroopsParent.get();
+        if (!troops || troops->childCount() == 0) {
+            co_await Seconds(0.5f);
+            StartWin(0.f);
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine GameManager::WaitForPyramidEnd() {
+    while (gameState == GameState::BonusCrates) {
+        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        if (!train || train->currentArmyCount <= 0) {
+            co_await Seconds(0.5f);
+            StartWin(0.f);
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void GameManager::IncreaseBonusCratesCameraFov(float val) {
+    VirtualCamera* cam = bonusCratesCamera ? bonusCratesCamera->GetComponent<VirtualCamera>() : nullptr;
+    if (!cam) return;
+    const Ref<VirtualCamera> ref(cam);
+    Tweens::Float(cam->fieldOfView, cam->fieldOfView + val, 0.5f, [ref](float f) {
+        if (VirtualCamera* c = ref.get()) c->fieldOfView = f;
+    }).SetLink(*cam);
+}
+
+void GameManager::ReachedFinalChest() {
+    // Once the win has begun the chest changes nothing: stopping the routines now would stop
+    // the win before its screen.
+    if (gameState != GameState::BonusCrates) return;
+    gemsWon = std::max(gemsWon, 50);
+    StopAllRoutines(*this);
+    StopAllShakes();
+    StartWin(1.f);
 }
 
 void GameManager::ActivateACamera(GameObject* theNewCamera) {

@@ -81,6 +81,13 @@ public:
     int CalculateCoinsEarned() const;
     bool IsShaking() const { return isShaking; }
 
+    // The bonus phase after a won fight, and its end.
+    void StartBreakingBonusCrates();
+    void IncreaseBonusCratesCameraFov(float val);
+    void ReachedFinalChest();
+    /// The x offsets of the lanes the army runs the bonus phase in, nine of them.
+    static constexpr float kBonusLaneOffsets[9] = {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f, 2.4f, -2.4f};
+
     /// Starts the win / lose routine on this manager.
     void StartWin(float extraDelay);
     void StartLose();
@@ -89,6 +96,8 @@ public:
 
 private:
     Routine WaitForMultipliersPlacement();
+    Routine WaitForBonusCratesEnd();
+    Routine WaitForPyramidEnd();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
     Ref<Stickman> giantStickmanAI;

@@ -1,6 +1,7 @@
 #include "game/units/Stickman.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -10,12 +11,15 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TroopsHolder.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/units/BossManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/render/MeshRenderer.h"
@@ -370,6 +374,144 @@ bool Stickman::IsAgentOnNavMesh() const {
     const auto hit = NavMesh::SamplePosition(p, onMeshThreshold);
     if (!hit) return false;
     return NearlyEqual(hit->position.x, p.x) && NearlyEqual(hit->position.z, p.z) && p.y >= hit->position.y;
+}
+
+void Stickman::AddRemoveCustomRb(bool val) {
+    if (val) {
+        if (myTempRb) return;
+        auto* rb = gameObject()->AddComponent<Rigidbody>();
+        rb->drag = 5.f;
+        rb->angularDrag = 5.f;
+        rb->constraints = kFreezePositionY | kFreezeRotationX | kFreezeRotationZ;
+        rb->collisionDetectionMode = CollisionDetectionMode::ContinuousSpeculative;
+        if (Collider* c = myCollider.get()) c->SetTrigger(false);
+        if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(false);
+        myTempRb = rb;
+        return;
+    }
+    if (Rigidbody* rb = gameObject()->GetComponent<Rigidbody>()) Destroy(rb);
+    if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    myTempRb.Reset();
+}
+
+void Stickman::PushRbBack(float power, Vec3 dir) {
+    if (Rigidbody* rb = myTempRb.get()) rb->AddForce(dir * power, ForceMode::Force);
+}
+
+Rigidbody* Stickman::GetTempRb() const {
+    return myTempRb.get();
+}
+
+void Stickman::StopRunningByForce() {
+    StopAllRoutines(*this);
+}
+
+void Stickman::ReEnableMyCollider() {
+    if (Collider* c = myCollider.get()) c->SetTrigger(false);
+}
+
+bool Stickman::WalkTo(Vec3 target, float stoppingDistance) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent) return false;
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->updatePosition = true;
+    agent->isStopped = false;
+    if (!agent->isOnNavMesh() && !agent->Warp(transform()->position())) return false;
+    agent->stoppingDistance = stoppingDistance;
+    return agent->SetDestination(target);
+}
+
+void Stickman::GoDestroyBonusCrates(Vec3 position) {
+    myCollider = gameObject()->GetComponent<Collider>();
+    StartRoutine(*this, BonusCratesCR(position), "BonusCratesCR");
+}
+
+Routine Stickman::BonusCratesCR(Vec3 position) {
+    GameManager* gm = Manager();
+    const bool normalLevel = !gm || gm->levelType == LevelType::NORMAL;
+    if (gameObject()->GetComponent<Rigidbody>()) {
+        AddRemoveCustomRb(false);
+        if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(true);
+        co_await EndOfFrame();
+    } else if (normalLevel) {
+        // Back to the fight point first, so the army leaves the arena as one column.
+        if (WalkTo(lastNavmeshPosition, 0.f))
+            while (math::Distance(transform()->position(), lastNavmeshPosition) > 3.f) co_await NextFrame();
+    }
+    // A unit that cannot walk there charges from where it stands.
+    if (WalkTo(position, 1.f)) {
+        float stuck = 0.f;
+        while (transform()->position().z + 1.f < position.z) {
+            if (transform()->position().z + 1.f > position.z - 2.f) {
+                stuck += Time::deltaTime;
+                if (stuck > 4.f) {
+                    Log::Info("breaking loop!");
+                    break;
+                }
+            }
+            co_await NextFrame();
+        }
+    }
+    if (myAnimator) {
+        myAnimator->SetSpeed(1.5f);
+        myAnimator->SetTrigger("Running");
+    }
+    if (Animator* sword = mySword.get()) {
+        sword->SetEnabled(false);
+        if (myHand) sword->transform()->SetParent(myHand.get(), true);
+    }
+    AddRemoveCustomRb(true);
+    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    if (group == PlayerABGroup::Control)
+        if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    const float force = gm ? gm->armyAttackForce : 100.f;
+    while (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (group == PlayerABGroup::ab_end_jump) {
+            constexpr float kLane = 2.25f;
+            Vec3 p = transform()->position();
+            if (std::fabs(p.x) > kLane) {
+                p.x = std::clamp(p.x, -kLane, kLane);
+                transform()->SetPosition(p);
+                rb->velocity.x = 0.f;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+void Stickman::ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot) {
+    if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    if (isAquiredSlot) {
+        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
+            train->ModifyTroopCount(-1, false);
+        if (Rigidbody* rb = myTempRb.get()) rb->isKinematic = true;
+    }
+    pyramidsClimbedIds.push_back(pyramidID);
+    Tweens::Move(*transform(), pos, 0.5f).OnComplete([this, isAquiredSlot] {
+        if (!isAquiredSlot || !myAnimator) return;
+        myAnimator->SetSpeed(1.f);
+        myAnimator->SetTrigger("Sword Idle");
+    });
+}
+
+bool Stickman::CheckIfPyramidClimbed(int idToCheck) const {
+    return std::find(pyramidsClimbedIds.begin(), pyramidsClimbedIds.end(), idToCheck) != pyramidsClimbedIds.end();
+}
+
+void Stickman::MilestoneJump(float targetY) {
+    Tweens::MoveY(*transform(), isLeader ? targetY + 0.5f : targetY, 0.25f);
+}
+
+void Stickman::RampJump(float YTargetDelta, float goUpTime, float goDownTime) {
+    if (isJumping) return;
+    isJumping = true;
+    const float y0 = transform()->position().y;
+    Tweens::MoveY(*transform(), y0 + YTargetDelta, goUpTime).OnComplete([this, y0, goDownTime] {
+        Tweens::MoveY(*transform(), y0, goDownTime).SetEase(Ease::InOutBack).OnComplete([this] {
+            isJumping = false;
+        });
+    });
 }
 
 // Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.

@@ -105,6 +105,23 @@ public:
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
     void MoveByNavMesh();
+    /// The temporary physics body of pushes and charges: added (solid collider, agent off) or removed.
+    void AddRemoveCustomRb(bool val);
+    /// A force of dir x power on the temporary body; nothing without one.
+    void PushRbBack(float power, Vec3 dir);
+    /// Stops every timed routine of the unit.
+    void StopRunningByForce();
+    /// Makes the collider solid again (not a trigger).
+    void ReEnableMyCollider();
+
+    // Bonus phase: the run at the crates or the pyramid, climbing, jumps.
+    void GoDestroyBonusCrates(Vec3 position);
+    void ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot);
+    bool CheckIfPyramidClimbed(int idToCheck) const;
+    void MilestoneJump(float targetY);
+    void RampJump(float YTargetDelta, float goUpTime, float goDownTime);
+    Rigidbody* GetTempRb() const;
+    bool GetIsJumping() const { return isJumping; }
     // Gear (sword and helmet models); bodies come with the upgrade work.
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
     void UnEquipGearSword();
@@ -125,6 +142,9 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine BonusCratesCR(Vec3 position);
+    /// Sends the agent to `target` (warped onto the mesh first); false when it cannot walk there.
+    bool WalkTo(Vec3 target, float stoppingDistance);
 
     Ref<TroopsHolder> connectedTroopHolder;
     int mySpotIndex = 0;
