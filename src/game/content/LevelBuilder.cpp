@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/content/EndScenery.h"
 #include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
@@ -145,6 +146,7 @@ void BuildLevel(const LevelDesc& desc) {
     shapes->transform()->SetPosition(fightSpot);
 
     BuildLevelCommon();
+    if (hasFinal) BuildEndScenery(fightSpot, finalPos.z + desc.pitch * 0.5f, desc.name.c_str());
     if (GameObject* bossParent = FindWithTag("Boss Troops Parent"))
         bossParent->transform()->SetPosition(fightSpot);
 

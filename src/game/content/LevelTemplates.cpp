@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/content/BonusTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/crowd/Follower.h"
@@ -400,6 +401,7 @@ GameObject* MakeFinalGateArchTemplate() {
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
+    RegisterBonusTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

@@ -10,7 +10,8 @@ class LockCameraX : public CameraExtension {
 public:
     float m_XPosition = 0.f;
 
-    void PostPipelineStage(VirtualCamera& vcam, CameraStage stage, CameraState& state, float deltaTime) override;
+    void PostPipelineStage(VirtualCamera& vcam, CameraStage stage, CameraState& state,
+                           float deltaTime) override;
     void Visit(FieldVisitor& v) override { v("m_XPosition", m_XPosition); }
 };
 

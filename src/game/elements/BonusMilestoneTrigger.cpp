@@ -41,15 +41,18 @@ void BonusMilestoneTrigger::OnTriggerEnter(Collider& other) {
     if (GameObject* confetti = myConfetti.get()) confetti->SetActive(true);
     GameManager* gm = GameManager::sharedInstance.get();
     if (gm) gm->SetGemsWon(myVal);
-    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     if (group == PlayerABGroup::Control) {
         if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
-        if (BonusCratesManager::sharedInstance) BonusCratesManager::sharedInstance->IncrementFakeFollowZ(fakePosIncreaseInZ);
+        if (BonusCratesManager::sharedInstance)
+            BonusCratesManager::sharedInstance->IncrementFakeFollowZ(fakePosIncreaseInZ);
         if (MeshRenderer* platform = connectedPlatform.get()) {
             const MaterialPtr& mat = platform->material();
-            Tweens::ColorTo(ColorTarget::Accessors(
-                                platform, [mat] { return mat->color; }, [mat](const Color& c) { mat->color = c; }),
-                            Color::White(), 0.2f)
+            Tweens::ColorTo(
+                ColorTarget::Accessors(
+                    platform, [mat] { return mat->color; }, [mat](const Color& c) { mat->color = c; }),
+                Color::White(), 0.2f)
                 .SetLoops(6, LoopType::Yoyo);
         }
     } else if (group == PlayerABGroup::ab_end_jump) {

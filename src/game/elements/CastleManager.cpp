@@ -42,7 +42,8 @@ void CastleManager::OnDestroy() {
 }
 
 void CastleManager::Start() {
-    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     const std::string& scene = Engine::Get().scenes().activeSceneName();
     // Level1 and Level2 build their end scenery 16 units nearer; the chest and the top crate
     // make up for it.
@@ -65,7 +66,8 @@ void CastleManager::Start() {
             break;
         case PlayerABGroup::ab_end_jump: {
             SetActive(jumpEnvironment, true);
-            if (MeshRenderer* water = waterMesh.get(); water && jumpWaterMat) water->SetSharedMaterial(jumpWaterMat);
+            if (MeshRenderer* water = waterMesh.get(); water && jumpWaterMat)
+                water->SetSharedMaterial(jumpWaterMat);
             SetActive(normalEnvironment, false);
             SetActive(normalMilestones, false);
             MoveBy(myChest.get(), {0, 9, 2});

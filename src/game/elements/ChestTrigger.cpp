@@ -13,7 +13,8 @@ void ChestTrigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject()->CompareTag("Stickman")) return;
     Stickman* soldier = other.gameObject()->GetComponent<Stickman>();
     if (!soldier) return;
-    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     if (group == PlayerABGroup::BreakableCrates) {
         soldier->StopRunningByForce();
         soldier->Celebrate();

@@ -21,8 +21,7 @@ void GemTrigger::OnTriggerEnter(Collider& other) {
     if (isCollected || !other.gameObject()->CompareTag("Stickman")) return;
     isCollected = true;
     if (GameManager::sharedInstance) GameManager::sharedInstance->CollectGem();
-    if (GameObject* fx = collectEffect.get())
-        Instantiate(*fx, transform()->position(), Quat(1, 0, 0, 0));
+    if (GameObject* fx = collectEffect.get()) Instantiate(*fx, transform()->position(), Quat(1, 0, 0, 0));
     Tweens::Kill(*transform());
     gameObject()->SetActive(false);
 }

@@ -11,7 +11,8 @@ void JumpTrigger::OnTriggerEnter(Collider& other) {
     Stickman* soldier = other.gameObject()->GetComponent<Stickman>();
     if (!soldier) return;
     soldier->MilestoneJump(targetJumpY);
-    if (BonusCratesManager::sharedInstance) BonusCratesManager::sharedInstance->IncrementFakeFollowY(fakeFollowY);
+    if (BonusCratesManager::sharedInstance)
+        BonusCratesManager::sharedInstance->IncrementFakeFollowY(fakeFollowY);
 }
 
 }  // namespace tt::game

@@ -15,17 +15,17 @@
 #include "game/units/BossManager.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradeData.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/camera/VirtualCamera.h"
-#include "platform/tween/Tweens.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
@@ -199,7 +199,8 @@ Routine GameManager::Lose() {
 void GameManager::StartBreakingBonusCrates() {
     if (gameState == GameState::BonusCrates) return;
     if (CastleManager::sharedInstance) CastleManager::sharedInstance->OpenGate();
-    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     if (group == PlayerABGroup::ab_end_jump && bonusCratesCamera) {
         if (auto* lock = bonusCratesCamera->GetComponent<LockCameraX>()) lock->m_XPosition = 7.43f;
         bonusCratesCamera->transform()->SetEulerAngles({40.f, -28.75f, 0.f});

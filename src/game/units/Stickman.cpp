@@ -461,7 +461,8 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
         if (myHand) sword->transform()->SetParent(myHand.get(), true);
     }
     AddRemoveCustomRb(true);
-    const PlayerABGroup group = GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     if (group == PlayerABGroup::Control)
         if (Collider* c = myCollider.get()) c->SetTrigger(true);
     const float force = gm ? gm->armyAttackForce : 100.f;
@@ -496,7 +497,8 @@ void Stickman::ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot) {
 }
 
 bool Stickman::CheckIfPyramidClimbed(int idToCheck) const {
-    return std::find(pyramidsClimbedIds.begin(), pyramidsClimbedIds.end(), idToCheck) != pyramidsClimbedIds.end();
+    return std::find(pyramidsClimbedIds.begin(), pyramidsClimbedIds.end(), idToCheck) !=
+           pyramidsClimbedIds.end();
 }
 
 void Stickman::MilestoneJump(float targetY) {
