@@ -503,4 +503,14 @@ void PlayerControllerTrain::EquipGearHelmet(HelmetObject newHelmet) {
 
 void PlayerControllerTrain::ReachedDestructableWall(Vec3) {}
 
+void PlayerControllerTrain::ReachedFightGate() {
+    moveCach.clear();
+    StopAllRoutines(*this);
+    isMoving = false;
+    if (TroopsHolder* holder = HeadHolder()) holder->ReleaseAllTroops();
+    for (const Ref<Follower>& r : tail)
+        if (Follower* car = r.get())
+            if (TroopsHolder* h = car->myTroopsHolder.get()) h->ReleaseAllTroops();
+}
+
 }  // namespace tt::game
