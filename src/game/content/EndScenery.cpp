@@ -186,7 +186,13 @@ void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName) {
     const SceneryColors& c = Colors();
     // The lane runs along world x = 0, where the jump cohort's soldiers are held and its camera
     // is pinned; a plaza joins it to the fight wherever the track ended.
-    const Vec3 origin(0, fightSpot.y, fightSpot.z + kBonusAreaGap);
+    float farthest = fightSpot.z;
+    for (NavMeshSource* src : FindObjectsOfType<NavMeshSource>()) {
+        const Transform* t = src->transform();
+        farthest =
+            std::max(farthest, t->position().z + (src->center.z + src->size.z * 0.5f) * t->lossyScale().z);
+    }
+    const Vec3 origin(0, fightSpot.y, std::max(fightSpot.z + kBonusAreaGap, farthest + 3.f));
     GameObject* rootObject = GameObject::Create("End Scenery");
     rootObject->SetActive(false);
     Transform* root = rootObject->transform();
@@ -208,9 +214,10 @@ void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName) {
     ground->SetCenter({0, -0.1f, 0});
     const float plazaLeft = std::min(fightSpot.x, 0.f) - kLaneWidth * 0.5f;
     const float plazaRight = std::max(fightSpot.x, 0.f) + kLaneWidth * 0.5f;
-    const Vec3 plazaSize(plazaRight - plazaLeft, 0.3f, -laneFrom);
+    const float plazaFrom = std::max(laneFrom, farthest - 1.f - origin.z);
+    const Vec3 plazaSize(plazaRight - plazaLeft, 0.3f, -plazaFrom);
     GameObject* plaza = AddMesh("Bonus Plaza", root, primitives::RoundedBox(plazaSize, 0.04f), c.lane,
-                                {(plazaLeft + plazaRight) * 0.5f, -0.16f, laneFrom * 0.5f});
+                                {(plazaLeft + plazaRight) * 0.5f, -0.16f, plazaFrom * 0.5f});
     auto* plazaNav = plaza->AddComponent<NavMeshSource>();
     plazaNav->center = Vec3(0);
     plazaNav->size = plazaSize;

@@ -7,11 +7,12 @@
 
 namespace tt::game {
 
-/// Where the bonus area starts, from the fight spot: far enough that the enemy army stands clear.
+/// The least distance from the fight spot to the bonus area's start point.
 inline constexpr float kBonusAreaGap = 10.f;
 
-/// Builds the end scenery into the current scene: its start point is `fightSpot` + (0, 0,
-/// kBonusAreaGap), its lane reaches back to `trackEndZ`. `sceneName` is the level's scene.
+/// Builds the end scenery into the current scene: its start point lies on world x = 0, at least
+/// kBonusAreaGap beyond `fightSpot` and past all walkable ground built so far; a plaza joins it
+/// to that ground. `trackEndZ`: the far edge of the final gate's tile. `sceneName`: the scene.
 void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName);
 
 }  // namespace tt::game

@@ -81,21 +81,42 @@ public:
     int CalculateCoinsEarned() const;
     bool IsShaking() const { return isShaking; }
 
-    // The bonus phase after a won fight, and its end.
-    void StartBreakingBonusCrates();
-    void IncreaseBonusCratesCameraFov(float val);
-    void ReachedFinalChest();
-    /// The x offsets of the lanes the army runs the bonus phase in, nine of them.
-    static constexpr float kBonusLaneOffsets[9] = {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f, 2.4f, -2.4f};
-
     /// Starts the win / lose routine on this manager.
     void StartWin(float extraDelay);
     void StartLose();
+
+    // The fight at the end of the track.
+    /// The final gate's fight: fake troops by surplus, every soldier released, the watch started.
+    void StartFight();
+    /// The same fight without shakes or sounds at its start, the fakes of every group alike.
+    void StartFightFromDraw();
+    /// Every enemy goes for the leader (a destructible wall's signal); only outside the fight.
+    void AllEnemiesAttackLeader();
+    /// The bonus phase after a won fight: the survivors run at the crates or up the pyramid.
+    void StartBreakingBonusCrates();
+    /// Widens the bonus camera by `val` degrees over 0.5 s.
+    void IncreaseBonusCratesCameraFov(float val);
+    /// The chest opened: at least 50 gems, and the level is won.
+    void ReachedFinalChest();
+    /// The x offsets of the lanes the army runs the bonus phase in, nine of them.
+    static constexpr float kBonusLaneOffsets[9] = {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f, 2.4f, -2.4f};
+    /// Enemies (`extra`, negative for none) and player soldiers (`playerFakes`) to make fake.
+    struct FightFakes {
+        int extra = 0;
+        int playerFakes = 0;
+    };
+    /// The fakes for an army `surplus` larger than the enemy's real count; draws its random factors.
+    static FightFakes FightFakeTroops(PlayerABGroup group, LevelType type, int surplus);
+    /// The from-draw rule: the capped factor for every group.
+    static int DrawFakeTroops(int surplus);
 
     void Visit(FieldVisitor& v) override;
 
 private:
     Routine WaitForMultipliersPlacement();
+    Routine WaitForFightEnd();
+    Routine MakeFightSounds();
+    void StartFightWatch();
     Routine WaitForBonusCratesEnd();
     Routine WaitForPyramidEnd();
     Routine ShakeRoutine(GameObject* cam, float strength);

@@ -95,22 +95,32 @@ public:
     bool IsAgentOnNavMesh() const;
     void SetInitInFight() { isInstantiatedWhileFight = true; }
 
-    // Fight, wall and nav-mesh behaviours; their bodies come with the combat and special-move work.
+    // The fight.
+    /// Walks to the fight target; the unit leaves its car before this returns.
     void GoFight();
+    /// Enemy unit: charge (at the train's leader when isLeader); the giant starts swinging.
     void FightAI(bool isLeader);
+    /// The giant's smash: kills up to giantSmashKillAmount troops in reach, pushes all of them.
+    void GiantHit();
+    /// Pushes the unit horizontally away from `objectPushMe`.
+    void GetPushedBack(Vec3 objectPushMe, float forcePower);
+    /// A force on the temporary body; nothing without one.
+    void PushRbBack(float power, Vec3 dir);
+    /// Adds (true) or removes the body that lets the unit be pushed around on the ground plane.
+    void AddRemoveCustomRb(bool val);
     void Celebrate();
+    void StopRunningByForce();
+    Rigidbody* GetTempRb() const;
+    float GetAttackCoolDown() const { return currentAttackCoolDown; }
+    void SetAttackCoolDown(float t) { currentAttackCoolDown = t; }
+
+    // Wall and nav-mesh behaviours; their bodies come with the special-move work.
     void GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall);
     void ReturnToLine(bool isSpecialRbWall);
     Routine ReturnToLineCR(bool isSpecialRbWall);
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
     void MoveByNavMesh();
-    /// The temporary physics body of pushes and charges: added (solid collider, agent off) or removed.
-    void AddRemoveCustomRb(bool val);
-    /// A force of dir x power on the temporary body; nothing without one.
-    void PushRbBack(float power, Vec3 dir);
-    /// Stops every timed routine of the unit.
-    void StopRunningByForce();
     /// Makes the collider solid again (not a trigger).
     void ReEnableMyCollider();
 
@@ -120,7 +130,6 @@ public:
     bool CheckIfPyramidClimbed(int idToCheck) const;
     void MilestoneJump(float targetY);
     void RampJump(float YTargetDelta, float goUpTime, float goDownTime);
-    Rigidbody* GetTempRb() const;
     bool GetIsJumping() const { return isJumping; }
     // Gear (sword and helmet models); bodies come with the upgrade work.
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
@@ -142,6 +151,10 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine FightCR(Vec3 target);
+    Routine GiantAI();
+    Routine PlayerCelebrate();
+    void HoldSwordInHand();
     Routine BonusCratesCR(Vec3 position);
     /// Sends the agent to `target` (warped onto the mesh first); false when it cannot walk there.
     bool WalkTo(Vec3 target, float stoppingDistance);
