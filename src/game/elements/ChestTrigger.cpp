@@ -9,6 +9,11 @@
 
 namespace tt::game {
 
+void ChestTrigger::Visit(FieldVisitor& v) {
+    v("chestConfetti", chestConfetti);
+    v("chestAnimator", chestAnimator);
+}
+
 void ChestTrigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject()->CompareTag("Stickman")) return;
     Stickman* soldier = other.gameObject()->GetComponent<Stickman>();

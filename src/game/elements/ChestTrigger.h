@@ -19,10 +19,7 @@ public:
 
     void OnTriggerEnter(Collider& other) override;
     bool GetIsOpened() const { return isOpened; }
-    void Visit(FieldVisitor& v) override {
-        v("chestConfetti", chestConfetti);
-        v("chestAnimator", chestAnimator);
-    }
+    void Visit(FieldVisitor& v) override;
 
 private:
     bool isOpened = false;
