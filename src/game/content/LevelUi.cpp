@@ -1,7 +1,7 @@
 #include "game/content/LevelUi.h"
 
-#include "game/meta/LevelItemManager.h"
-#include "game/meta/UIManager.h"
+#include "game/ui/LevelItemManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

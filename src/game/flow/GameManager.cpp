@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
 #include "game/meta/HapticManager.h"
-#include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
-#include "game/meta/UIManager.h"
-#include "game/units/BossManager.h"
-#include "game/units/Stickman.h"
-#include "game/units/UpgradeData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -75,34 +69,23 @@ void GameManager::Start() {
     allCamera = {playerCamera, fightCamera, winCamera, wallCamera, bonusCratesCamera, castleRaidCamera};
     ActivateACamera(playerCamera.get());
     if (GameObject* ptp = FindWithTag("Player Troops Parent")) playerTroopsParent = ptp->transform();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->InitUIManager();
+    levelOpened.Invoke();
     const int level =
         GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    const int minLevel = upgrades ? upgrades->minLevelToShowUpgrades : 5;
+    const int minLevel = upgradesFromLevel ? upgradesFromLevel() : 5;
     if (level < minLevel || isCPIMode) {
         gameState = GameState::MainMenu;
-        if (PlayerControllerTrain::sharedInstance)
-            PlayerControllerTrain::sharedInstance->InitPlayerController();
+        armyReady.Invoke(false);
     } else {
-        if (UIManager::sharedInstance) UIManager::sharedInstance->ShowUpgradePanel();
-        if (upgrades) upgrades->UpgradeAllVisuals();
+        upgradesOpened.Invoke();
         gameState = GameState::Upgrading;
     }
 }
 
 void GameManager::StartFromUpgradeScreen() {
     if (gameState != GameState::Upgrading) return;
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    if (train && upgrades && upgrades->stickmanPrefabReserved) {
-        train->stickmanPrefab = upgrades->stickmanPrefabReserved;
-        if (upgrades->stickmanPrefab)
-            upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
-                upgrades->stickmanPrefab->transform()->localScale());
-    }
     gameState = GameState::MainMenu;
-    if (train) train->InitPlayerController();
+    armyReady.Invoke(true);
 }
 
 void GameManager::Startgame() {
@@ -142,7 +125,7 @@ Routine GameManager::Win(float extraDelay) {
     gameState = GameState::Win;
     if (gemsWon == 0) gemsWon = 5;
     gemsWon += gemsCollected;
-    if (UIManager::sharedInstance) UIManager::sharedInstance->UpdateGemCount(gemsWon);
+    gemsCounted.Invoke(gemsWon);
     GameData* gd = GameData::sharedInstance.get();
     const int pastScore = gd ? gd->playerDataInstance.money : 0;
     if (conffetiParent) conffetiParent->SetActive(true);
@@ -159,14 +142,12 @@ Routine GameManager::Win(float extraDelay) {
         pd.AdvanceLevel(levelType);
     }
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->HideHud();
+    runWon.Invoke();
     if (levelType == LevelType::BOSS && ThemeManager::sharedInstance)
         ThemeManager::sharedInstance->IncrementThemeIndex();
     co_await Seconds(extraDelay + 1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowWinScreen();
-    if (LeaderboardManager::sharedInstance)
-        LeaderboardManager::sharedInstance->ShowLeaderBoard(pastScore,
-                                                            gd ? gd->playerDataInstance.money : pastScore);
+    winScreenDue.Invoke();
+    leaderboardDue.Invoke(pastScore, gd ? gd->playerDataInstance.money : pastScore);
 }
 
 Routine GameManager::Lose() {
@@ -182,13 +163,9 @@ Routine GameManager::Lose() {
     if (GameData::sharedInstance) GameData::IncrementLevelAttempts();
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayHeavyHaptic();
     gameState = GameState::Lose;
-    if (BossManager::sharedInstance && BossManager::sharedInstance->bossTroopsParent) {
-        auto enemies = BossManager::sharedInstance->bossTroopsParent->children();
-        for (Transform* t : enemies)
-            if (Stickman* s = t->gameObject()->GetComponent<Stickman>()) s->Celebrate();
-    }
+    runLost.Invoke();
     co_await Seconds(1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowLoseScreen();
+    loseScreenDue.Invoke();
 }
 
 void GameManager::ActivateACamera(GameObject* theNewCamera) {
@@ -241,19 +218,9 @@ void GameManager::StopAllShakes() {
     SetCameraNoiseGain(LiveVirtualCamera(cameraBrain.get()), 0.f);
 }
 
-void GameManager::SetGiantStickmanReference(Stickman* s) {
-    giantStickmanAI = s;
-}
-
-Stickman* GameManager::GetGiantStickman() const {
-    return giantStickmanAI.get();
-}
-
-int GameManager::CalculateCoinsEarned() const {
-    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const int count = train ? train->currentArmyCount : 0;
+int GameManager::CalculateCoinsEarned(int armyCount) {
     int sum = 0;
-    for (int i = 0; i < count; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
+    for (int i = 0; i < armyCount; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
     return sum;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The referee of one level attempt: owns the GameState, starts the run, runs the win and lose
-// sequences, and owns the level's virtual cameras and the camera shake.
+// sequences, and owns the level's virtual cameras and the camera shake. It sits below the army and
+// the panels: what they do at each step of a run they do on its events.
 
+#include <functional>
 #include <vector>
 
 #include "game/shared/GameTypes.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/routine/Routine.h"
@@ -19,6 +22,35 @@ class GameManager : public Component {
     TT_COMPONENT(GameManager)
 public:
     static inline Ref<GameManager> sharedInstance;
+
+    /// Whether a level is running and in state `s` (false without a manager).
+    static bool IsIn(GameState s) {
+        const GameManager* gm = sharedInstance.get();
+        return gm && gm->gameState == s;
+    }
+
+    // The steps of a run, raised by the live manager at the point where each happens; the army,
+    // the soldiers and the panels above this floor subscribe.
+    /// Start: before the manager picks the upgrade screen or the main menu.
+    static inline Event<> levelOpened;
+    /// Start: the upgrade screen opens before the run.
+    static inline Event<> upgradesOpened;
+    /// The main menu is entered and the army must be set up; true when the upgrade screen was left.
+    static inline Event<bool> armyReady;
+    /// Win: the gems of the run are counted.
+    static inline Event<int> gemsCounted;
+    /// Win: the coins are booked, the HUD goes.
+    static inline Event<> runWon;
+    /// Win, after the delay: the win screen, then the leaderboard (coins before and after the run).
+    static inline Event<> winScreenDue;
+    static inline Event<int, int> leaderboardDue;
+    /// Lose: the state is Lose.
+    static inline Event<> runLost;
+    /// Lose, after the delay.
+    static inline Event<> loseScreenDue;
+    /// The lowest level whose run opens with the upgrade screen; filled by the floor that owns the
+    /// upgrades (unset: 5).
+    static inline std::function<int()> upgradesFromLevel;
 
     LevelType levelType = LevelType::NORMAL;
     GameState gameState = GameState::MainMenu;
@@ -76,9 +108,10 @@ public:
         if (val > gemsWon) gemsWon = val;
     }
     void SetFinalFightPosition(Vec3 p) { finalFightPosition = p; }
-    void SetGiantStickmanReference(Stickman* s);
-    Stickman* GetGiantStickman() const;
-    int CalculateCoinsEarned() const;
+    void SetGiantStickmanReference(Ref<Stickman> s) { giantStickmanAI = s; }
+    Ref<Stickman> GetGiantStickman() const { return giantStickmanAI; }
+    /// The coins an army of `armyCount` soldiers earns: more per soldier the larger the army.
+    static int CalculateCoinsEarned(int armyCount);
     bool IsShaking() const { return isShaking; }
 
     /// Starts the win / lose routine on this manager.

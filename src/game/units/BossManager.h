@@ -18,6 +18,8 @@ public:
     void OnDestroy() override;
     /// Shows the number of enemy soldiers.
     void UpdateTroopsText();
+    /// Every enemy soldier celebrates (the player lost).
+    void CelebrateVictory();
     void Visit(FieldVisitor& v) override {
         v("bossTroopsParent", bossTroopsParent);
         v("troopsCountText", troopsCountText);

@@ -6,14 +6,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "game/crowd/PlayerController.h"
-#include "game/crowd/PlayerControllerTrain.h"
-#include "game/crowd/TileController.h"
-#include "game/crowd/TroopsHolder.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/BossManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavMesh.h"
@@ -31,11 +29,6 @@ namespace {
 
 GameManager* Manager() {
     return GameManager::sharedInstance.get();
-}
-
-bool StateIs(GameState s) {
-    GameManager* gm = Manager();
-    return gm && gm->gameState == s;
 }
 
 void WeakHaptic() {
@@ -138,12 +131,12 @@ void Stickman::StickManInit() {
     if (isLeader && plus1Effect) Destroy(plus1Effect.get());
 }
 
-void Stickman::SetconnectedTroopHolder(TroopsHolder* holder) {
+void Stickman::SetconnectedTroopHolder(Ref<TroopsHolder> holder) {
     connectedTroopHolder = holder;
 }
 
-TroopsHolder* Stickman::GetTroopHolder() const {
-    return connectedTroopHolder.get();
+Ref<TroopsHolder> Stickman::GetTroopHolder() const {
+    return connectedTroopHolder;
 }
 
 void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
@@ -151,8 +144,7 @@ void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
     mySpotIndex = spotIndex;
 }
 
-void Stickman::AddMoveListeners() {
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+void Stickman::AddMoveListeners(TrainSignals* train) {
     if (!train || movingToken.value != 0) return;
     const Ref<Stickman> self(this);
     const uint64_t owner = id().Packed();
@@ -171,7 +163,7 @@ void Stickman::AddMoveListeners() {
 
 void Stickman::RemoveMoveListeners() {
     if (movingToken.value == 0) return;
-    if (auto* train = static_cast<PlayerControllerTrain*>(listenedTrain.get())) {
+    if (TrainSignals* train = listenedTrain.get()) {
         train->movingEvent.Unsubscribe(movingToken.value);
         train->stoppedEvent.Unsubscribe(stoppedToken.value);
     }
@@ -241,11 +233,11 @@ void Stickman::MakeDelayedIdle() {
     if (mySword) mySword->SetTrigger("Idle");
 }
 
-void Stickman::AddTileAtStartOfList(TileController* tile) {
+void Stickman::AddTileAtStartOfList(Ref<TileController> tile) {
     myTargetTiles.insert(myTargetTiles.begin(), tile);
 }
 
-void Stickman::AddTileAtEndOfList(TileController* tile) {
+void Stickman::AddTileAtEndOfList(Ref<TileController> tile) {
     myTargetTiles.push_back(tile);
 }
 
@@ -279,8 +271,7 @@ void Stickman::Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float 
 void Stickman::OnTriggerEnter(Collider& other) {
     if (isIdleStickman) {
         isIdleStickman = false;
-        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-            train->AddByValue(1, 1);
+        recruitJoined.Invoke();
         Destroy(gameObject());
         return;
     }
@@ -288,11 +279,8 @@ void Stickman::OnTriggerEnter(Collider& other) {
     Stickman* o = other.gameObject()->GetComponent<Stickman>();
     if (!o || o->isDead || isDead) return;
     GameManager* gm = Manager();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    auto lowerCount = [train] {
-        if (train) train->ModifyTroopCount(-1, false);
-    };
-    if (gm && gm->gameState == GameState::Fight) {
+    auto lowerCount = [] { lostInFight.Invoke(); };
+    if (GameManager::IsIn(GameState::Fight)) {
         const bool otherFake = o->isFakeTroop;
         if (!isFakeTroop) {
             WeakHaptic();
@@ -346,13 +334,10 @@ void Stickman::Kill(DeathType deathType, float damageValue, bool isGiantKill) {
     isDead = true;
     PlaySplash(deathType);
     if (!isAI && !isIdleStickman) {
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (StateIs(GameState::InGame)) {
-            if (TroopsHolder* holder = connectedTroopHolder.get()) holder->RemoveTroop(false);
-            if (train) train->TroopGotKilled(deathType);
-        } else if (isGiantKill && deathType == DeathType::Boss && StateIs(GameState::Fight)) {
-            if (train) train->ModifyTroopCount(-1, false);
-        }
+        if (GameManager::IsIn(GameState::InGame))
+            killedInPlay.Invoke(*this, deathType);
+        else if (isGiantKill && deathType == DeathType::Boss && GameManager::IsIn(GameState::Fight))
+            lostInFight.Invoke();
     }
     // On every death, not only in play, so a raised train event never reaches a dead unit.
     RemoveMoveListeners();
