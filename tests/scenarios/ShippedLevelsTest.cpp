@@ -1,5 +1,6 @@
 // Every normal level of the catalogue: it passes the validator, and its input script, played
-// headless from the main menu, brings the train's head onto the final gate's tile without losing.
+// headless from the main menu, brings the train's head onto the final gate's tile without losing
+// and then wins the fight.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_P(ShippedLevel, PassesTheValidator) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_P(ShippedLevel, ScriptReachesTheFinalGateWithoutLosing) {
+TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
     const std::string level = GetParam();
     ScenarioWorld w(level);
     game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (level + ".toml"));
@@ -88,6 +89,13 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateWithoutLosing) {
     if (auto it = expectedArmy.find(level); it != expectedArmy.end()) {
         EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, it->second) << level;
     }
+
+    // The fight and what follows it, by play alone.
+    auto* gm = game::GameManager::sharedInstance.get();
+    for (int i = 0;
+         i < 60 * 30 && gm->gameState != game::GameState::Win && gm->gameState != game::GameState::Lose; ++i)
+        w.Frames(1);
+    EXPECT_EQ(gm->gameState, game::GameState::Win) << level << " ends in " << game::ToString(gm->gameState);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(NormalLevels()),

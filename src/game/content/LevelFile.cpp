@@ -1,5 +1,7 @@
 #include "game/content/LevelFile.h"
 
+#include "game/content/FightTemplates.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -550,7 +552,7 @@ const std::vector<ManagerTable>& ManagerTables() {
     static const std::vector<ManagerTable> tables = {
         {"train", "PlayerControllerTrain"}, {"game", "GameManager"},     {"camera", "VirtualCamera"},
         {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"}, {"boss", "BossManager"},
-        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"}};
+        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},    {"enemyarmy", "EnemyArmy"}};
     return tables;
 }
 
@@ -573,7 +575,9 @@ std::string LevelRead::Format(const std::string& source) const {
 
 LevelRead ReadLevelText(std::string_view text, std::string_view expectedName) {
     RegisterLevelTemplates();
-    return Reader(text, expectedName).Run();
+    LevelRead read = Reader(text, expectedName).Run();
+    CheckFightTables(read);
+    return read;
 }
 
 LevelRead ReadLevelFile(const std::filesystem::path& file) {

@@ -101,6 +101,35 @@ void PlayerControllerTrain::Awake() {
             if (PlayerControllerTrain* train = self.get()) train->OnArmyReady(leftUpgrades);
         },
         id().Packed());
+    GameManager::armyEntersFight.Subscribe(
+        [self](bool fromDraw, int playerFakes) {
+            if (PlayerControllerTrain* train = self.get()) train->EnterFight(fromDraw, playerFakes);
+        },
+        id().Packed());
+    GameManager::armies.playerCount = [self] { return self ? self->currentArmyCount : 0; };
+    GameManager::armies.playerLeader = [self]() -> Transform* {
+        TroopsHolder* holder = self ? self->myTroopsHolder.get() : nullptr;
+        Stickman* leader = holder ? holder->GetCurrentLeader() : nullptr;
+        return leader ? leader->transform() : nullptr;
+    };
+    GameManager::armies.shakePower = [self](float steps) { return self ? self->GetShakePower(steps) : 0.3f; };
+}
+
+void PlayerControllerTrain::EnterFight(bool fromDraw, int playerFakes) {
+    if (fromDraw)
+        ReachedFightGateFromDraw();
+    else
+        ReachedFightGate();
+    // Past the first ten, released soldiers turn fake until the count is spent.
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (Transform* troops = gm ? gm->playerTroopsParent.get() : nullptr) {
+        const auto& children = troops->children();
+        for (size_t i = 10; i < children.size() && playerFakes > 0; ++i)
+            if (Stickman* s = children[i]->gameObject()->GetComponent<Stickman>()) {
+                s->SetFakeTroop();
+                --playerFakes;
+            }
+    }
 }
 
 void PlayerControllerTrain::OnArmyReady(bool leftUpgrades) {
@@ -117,6 +146,12 @@ void PlayerControllerTrain::OnArmyReady(bool leftUpgrades) {
 
 void PlayerControllerTrain::OnDestroy() {
     GameManager::armyReady.UnsubscribeOwner(id().Packed());
+    GameManager::armyEntersFight.UnsubscribeOwner(id().Packed());
+    if (sharedInstance.get() == this) {
+        GameManager::armies.playerCount = nullptr;
+        GameManager::armies.playerLeader = nullptr;
+        GameManager::armies.shakePower = nullptr;
+    }
     SingleInstance<PlayerControllerTrain>::Release(this, sharedInstance);
 }
 
@@ -545,5 +580,15 @@ void PlayerControllerTrain::EquipGearHelmet(HelmetObject newHelmet) {
 // Walls and the fight gate
 
 void PlayerControllerTrain::ReachedDestructableWall(Vec3) {}
+
+void PlayerControllerTrain::ReachedFightGate() {
+    moveCach.clear();
+    StopAllRoutines(*this);
+    isMoving = false;
+    if (TroopsHolder* holder = HeadHolder()) holder->ReleaseAllTroops();
+    for (const Ref<Follower>& r : tail)
+        if (Follower* car = r.get())
+            if (TroopsHolder* h = car->myTroopsHolder.get()) h->ReleaseAllTroops();
+}
 
 }  // namespace tt::game

@@ -133,6 +133,10 @@ public:
 
     // Walls and the fight gate; bodies come with the wall work.
     void ReachedDestructableWall(Vec3 posToReach);
+    /// The fight starts: the slide stops and every soldier of every car goes to the fight.
+    void ReachedFightGate();
+    /// The fight after a draw needs nothing of the train.
+    void ReachedFightGateFromDraw() {}
 
 private:
     /// Starts a generation routine (they run side by side, so each gets its own name slot).
@@ -140,6 +144,7 @@ private:
     void WriteCount();
     TroopsHolder* HeadHolder() const;
     void OnArmyReady(bool leftUpgrades);
+    void EnterFight(bool fromDraw, int playerFakes);
 
     // Scratch for physics queries, reused so probes do not allocate.
     std::vector<Collider*> probeHits_;

@@ -4,6 +4,7 @@
 
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
+#include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/meta/ThemeManager.h"
 #include "platform/core/Log.h"
@@ -222,6 +223,126 @@ int GameManager::CalculateCoinsEarned(int armyCount) {
     int sum = 0;
     for (int i = 0; i < armyCount; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
     return sum;
+}
+
+}  // namespace tt::game
+
+// ---------------------------------------------------------------------------------------------
+// The fight
+
+namespace tt::game {
+
+namespace {
+
+int Surplus() {
+    const GameManager::ArmyReadings& a = GameManager::armies;
+    return (a.playerCount ? a.playerCount() : 0) - (a.enemyRealCount ? a.enemyRealCount() : 0);
+}
+
+Transform* EnemyTroops() {
+    return GameManager::armies.enemyTroops ? GameManager::armies.enemyTroops() : nullptr;
+}
+
+PlayerABGroup MyGroup() {
+    return GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+}
+
+int ScaledCapped(int d) {
+    return std::min(d + static_cast<int>(Random::Range(1.f, 1.5f) * static_cast<float>(d)), 50);
+}
+
+}  // namespace
+
+GameManager::FightFakes GameManager::FightFakeTroops(PlayerABGroup group, LevelType type, int surplus) {
+    if (surplus < 0) return {surplus, 0};
+    const int d = std::max(surplus, 1);
+    switch (group) {
+        case PlayerABGroup::BreakableCrates:
+            return {ScaledCapped(d), 0};
+        case PlayerABGroup::ab_end_jump:
+            return {d, 0};
+        case PlayerABGroup::Control:
+            break;
+    }
+    if (type == LevelType::BOSS) return {ScaledCapped(d), 0};
+    if (d >= 110) return {50, 0};
+    if (d >= 76) return {1, static_cast<int>(static_cast<float>(d) / Random::Range(3.f, 4.f))};
+    return {1, 0};
+}
+
+int GameManager::DrawFakeTroops(int surplus) {
+    if (surplus < 0) return surplus;
+    return ScaledCapped(std::max(surplus, 1));
+}
+
+void GameManager::StartFight() {
+    StopAllRoutines(*this);
+    isShaking = false;
+    if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayWallBreak();
+    const float shake = (armies.shakePower ? armies.shakePower(3.f) : 0.3f) + 1.5f;
+    MakeShake(shake, true);
+    gameState = GameState::Fight;
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
+    ActivateACamera(fightCamera.get());
+    MakeShake(shake, true);
+
+    FightFakes fakes = FightFakeTroops(MyGroup(), levelType, Surplus());
+    armyEntersFight.Invoke(false, fakes.playerFakes);
+    enemyEntersFight.Invoke(false, fakes.extra);
+    StartFightWatch();
+}
+
+void GameManager::StartFightFromDraw() {
+    StopAllRoutines(*this);
+    isShaking = false;
+    gameState = GameState::Fight;
+    ActivateACamera(fightCamera.get());
+    const int extra = DrawFakeTroops(Surplus());
+    armyEntersFight.Invoke(true, 0);
+    enemyEntersFight.Invoke(false, extra);
+    StartFightWatch();
+}
+
+void GameManager::AllEnemiesAttackLeader() {
+    if (gameState == GameState::Fight) return;
+    gameState = GameState::Fight;
+    enemyEntersFight.Invoke(true, 0);
+}
+
+void GameManager::StartFightWatch() {
+    StartRoutine(*this, WaitForFightEnd(), "WaitForFightEnd");
+    StartRoutine(*this, MakeFightSounds(), "MakeFightSounds");
+}
+
+Routine GameManager::WaitForFightEnd() {
+    co_await NextFrame();
+    while (gameState == GameState::Fight) {
+        const Transform* enemies = EnemyTroops();
+        // A defeat is tested first: both sides gone in the same frame is a loss.
+        if (!playerTroopsParent || playerTroopsParent->childCount() == 0) {
+            StartLose();
+            co_return;
+        }
+        if (!enemies || enemies->childCount() == 0) {
+            StartBreakingBonusCrates();
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine GameManager::MakeFightSounds() {
+    co_await Seconds(0.5f);
+    while (gameState == GameState::Fight) {
+        if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayFightSword();
+        co_await Seconds(Random::Range(fightsSoundsLowerBoundDelay, fightsSoundsUpperBoundDelay));
+    }
+}
+
+void GameManager::StartBreakingBonusCrates() {
+    if (gameState == GameState::BonusCrates || gameState == GameState::Win) return;
+    Log::Warning("GameManager::StartBreakingBonusCrates: the bonus phase is not built yet; the level is won");
+    StartWin(0.f);
 }
 
 }  // namespace tt::game

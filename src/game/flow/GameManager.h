@@ -48,6 +48,28 @@ public:
     static inline Event<> runLost;
     /// Lose, after the delay.
     static inline Event<> loseScreenDue;
+    /// The fight begins for the player's army: stop, release every soldier, then make the first
+    /// `playerFakes` soldiers after the tenth fake. `fromDraw`: entered from a draw.
+    static inline Event<bool, int> armyEntersFight;
+    /// The fight begins for the enemy: `attackLeader` sends every enemy at the leader; `extraFakes`
+    /// of them become fake (negative: none).
+    static inline Event<bool, int> enemyEntersFight;
+
+    /// What the referee and the soldiers read from the armies above this floor; each army fills its
+    /// part while it is the live one (unset: no such army).
+    struct ArmyReadings {
+        std::function<int()> playerCount;
+        /// The player's leader soldier (null: none).
+        std::function<Transform*()> playerLeader;
+        /// The camera shake of the player's train after a number of steps.
+        std::function<float(float)> shakePower;
+        /// The enemy's soldiers without its fakes.
+        std::function<int()> enemyRealCount;
+        /// The parent of the enemy's soldiers (null: none).
+        std::function<Transform*()> enemyTroops;
+    };
+    static inline ArmyReadings armies;
+
     /// The lowest level whose run opens with the upgrade screen; filled by the floor that owns the
     /// upgrades (unset: 5).
     static inline std::function<int()> upgradesFromLevel;
@@ -118,10 +140,32 @@ public:
     void StartWin(float extraDelay);
     void StartLose();
 
+    // The fight at the end of the track.
+    /// The final gate's fight: fake troops by surplus, every soldier released, the watch started.
+    void StartFight();
+    /// The same fight without shakes or sounds at its start, the fakes of every group alike.
+    void StartFightFromDraw();
+    /// Every enemy goes for the leader (a destructible wall's signal); only outside the fight.
+    void AllEnemiesAttackLeader();
+    /// The bonus phase after a won fight.
+    void StartBreakingBonusCrates();
+    /// Enemies (`extra`, negative for none) and player soldiers (`playerFakes`) to make fake.
+    struct FightFakes {
+        int extra = 0;
+        int playerFakes = 0;
+    };
+    /// The fakes for an army `surplus` larger than the enemy's real count; draws its random factors.
+    static FightFakes FightFakeTroops(PlayerABGroup group, LevelType type, int surplus);
+    /// The from-draw rule: the capped factor for every group.
+    static int DrawFakeTroops(int surplus);
+
     void Visit(FieldVisitor& v) override;
 
 private:
     Routine WaitForMultipliersPlacement();
+    Routine WaitForFightEnd();
+    Routine MakeFightSounds();
+    void StartFightWatch();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
     Ref<Stickman> giantStickmanAI;

@@ -88,7 +88,7 @@ const BrokenCase kBroken[] = {
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow)"},
+     "upgrades, boss, theme, timeslow, enemyarmy)"},
     {"TOML syntax error", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend\n", 6, nullptr},
     {"missing map", "name = \"Small\"\n", 1, "missing \"map\" (the tile grid as text)"},
     {"[[place]] without a cell",
