@@ -141,6 +141,8 @@ public:
 private:
     /// Starts a generation routine (they run side by side, so each gets its own name slot).
     void StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman);
+    /// Soldiers a gate of `amount` may add without passing kMaxArmyCount.
+    int GainUpToLimit(double amount) const;
     void WriteCount();
     TroopsHolder* HeadHolder() const;
     void OnArmyReady(bool leftUpgrades);

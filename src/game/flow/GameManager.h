@@ -130,8 +130,13 @@ public:
         if (val > gemsWon) gemsWon = val;
     }
     void SetFinalFightPosition(Vec3 p) { finalFightPosition = p; }
-    void SetGiantStickmanReference(Ref<Stickman> s) { giantStickmanAI = s; }
-    Ref<Stickman> GetGiantStickman() const { return giantStickmanAI; }
+    /// Registers the giant; called by the soldier itself (this floor only knows it by name).
+    template <class S>
+    void SetGiantStickmanReference(S* s) {
+        giantAlive_ = s;
+        giantStickmanAI = s;
+    }
+    Stickman* GetGiantStickman() const { return giantAlive_ ? giantStickmanAI : nullptr; }
     /// The coins an army of `armyCount` soldiers earns: more per soldier the larger the army.
     static int CalculateCoinsEarned(int armyCount);
     bool IsShaking() const { return isShaking; }
@@ -168,7 +173,9 @@ private:
     void StartFightWatch();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
-    Ref<Stickman> giantStickmanAI;
+    // The giant's handle (null once it is gone) and the giant itself.
+    Ref<Component> giantAlive_;
+    Stickman* giantStickmanAI = nullptr;
     int gemsWon = 0;
     int gemsCollected = 0;
     int currentEmptyMultiplierSpots = 0;
