@@ -101,8 +101,8 @@ int RunGame(const RunOptions& opt) {
 
     const std::filesystem::path content = TT_CONTENT_DIR;
     if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
-        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string() << "/"
-                  << opt.level << ".toml)\n";
+        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string()
+                  << "/" << opt.level << ".toml)\n";
         return 2;
     }
     game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
@@ -144,6 +144,8 @@ int RunGame(const RunOptions& opt) {
     } else {
         std::string error;
         WindowDesc desc;
+        desc.width = opt.windowWidth;
+        desc.height = opt.windowHeight;
         auto window = Window::Open(desc, error);
         if (!window) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";

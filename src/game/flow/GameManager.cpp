@@ -21,6 +21,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
@@ -97,6 +98,8 @@ void GameManager::StartFromUpgradeScreen() {
     UpgradeData* upgrades = UpgradeData::sharedInstance.get();
     if (train && upgrades && upgrades->stickmanPrefabReserved) {
         train->stickmanPrefab = upgrades->stickmanPrefabReserved;
+        // A pending delayed scale of the copy would otherwise land on the template mid-level.
+        Tweens::Kill(*upgrades->stickmanPrefabReserved);
         if (upgrades->stickmanPrefab)
             upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
                 upgrades->stickmanPrefab->transform()->localScale());
