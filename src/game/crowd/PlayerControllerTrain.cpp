@@ -138,6 +138,8 @@ void PlayerControllerTrain::OnArmyReady(bool leftUpgrades) {
     UpgradeData* upgrades = UpgradeData::sharedInstance.get();
     if (leftUpgrades && upgrades && upgrades->stickmanPrefabReserved) {
         stickmanPrefab = upgrades->stickmanPrefabReserved;
+        // A pending delayed scale of the copy would otherwise land on the template mid-level.
+        Tweens::Kill(*upgrades->stickmanPrefabReserved);
         if (upgrades->stickmanPrefab)
             upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
                 upgrades->stickmanPrefab->transform()->localScale());

@@ -16,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
