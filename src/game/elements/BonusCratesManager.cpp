@@ -1,6 +1,8 @@
 #include "game/elements/BonusCratesManager.h"
 
+#include "game/flow/GameManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/units/Stickman.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
@@ -14,11 +16,33 @@ void BonusCratesManager::Visit(FieldVisitor& v) {
 }
 
 void BonusCratesManager::Awake() {
-    SingleInstance<BonusCratesManager>::Claim(this, sharedInstance);
+    if (!SingleInstance<BonusCratesManager>::Claim(this, sharedInstance)) return;
+    const Ref<BonusCratesManager> self(this);
+    GameManager::armyEntersBonus.Subscribe(
+        [self] {
+            if (BonusCratesManager* m = self.get()) m->SendArmy();
+        },
+        id().Packed());
 }
 
 void BonusCratesManager::OnDestroy() {
+    GameManager::armyEntersBonus.UnsubscribeOwner(id().Packed());
     SingleInstance<BonusCratesManager>::Release(this, sharedInstance);
+}
+
+void BonusCratesManager::SendArmy() {
+    GameManager* gm = GameManager::sharedInstance.get();
+    Transform* troops = gm ? gm->playerTroopsParent.get() : nullptr;
+    if (!troops) return;
+    // Without a start point the army runs on from the fight.
+    const Vec3 start = bonusCratesStartPoint ? bonusCratesStartPoint->position() : gm->finalFightPosition;
+    const auto children = troops->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Stickman* s = children[i]->gameObject()->GetComponent<Stickman>();
+        if (!s) continue;
+        const bool last = i + 1 == children.size();
+        s->GoDestroyBonusCrates(last ? start : start + Vec3(GameManager::kBonusLaneOffsets[i % 9], 0, 0));
+    }
 }
 
 void BonusCratesManager::Start() {

@@ -26,6 +26,8 @@ public:
     void CrateDestroyed(float zPos);
     void IncrementFakeFollowY(float cameraY);
     void IncrementFakeFollowZ(float zPos);
+    /// Sends every soldier under the player troops node to the start point, one lane each.
+    void SendArmy();
 
     void Visit(FieldVisitor& v) override;
 };

@@ -1,6 +1,7 @@
 #include "game/elements/CastleManager.h"
 
 #include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
@@ -34,10 +35,17 @@ void CastleManager::Visit(FieldVisitor& v) {
 }
 
 void CastleManager::Awake() {
-    SingleInstance<CastleManager>::Claim(this, sharedInstance);
+    if (!SingleInstance<CastleManager>::Claim(this, sharedInstance)) return;
+    const Ref<CastleManager> self(this);
+    GameManager::bonusGateOpens.Subscribe(
+        [self] {
+            if (CastleManager* c = self.get()) c->OpenGate();
+        },
+        id().Packed());
 }
 
 void CastleManager::OnDestroy() {
+    GameManager::bonusGateOpens.UnsubscribeOwner(id().Packed());
     SingleInstance<CastleManager>::Release(this, sharedInstance);
 }
 

@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include "game/crowd/LockCameraX.h"
-#include "game/crowd/PlayerControllerTrain.h"
-#include "game/elements/BonusCratesManager.h"
-#include "game/elements/CastleManager.h"
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
+#include "game/flow/LockCameraX.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
-#include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
-#include "game/meta/UIManager.h"
-#include "game/units/BossManager.h"
-#include "game/units/Stickman.h"
-#include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -81,34 +73,23 @@ void GameManager::Start() {
     allCamera = {playerCamera, fightCamera, winCamera, wallCamera, bonusCratesCamera, castleRaidCamera};
     ActivateACamera(playerCamera.get());
     if (GameObject* ptp = FindWithTag("Player Troops Parent")) playerTroopsParent = ptp->transform();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->InitUIManager();
+    levelOpened.Invoke();
     const int level =
         GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    const int minLevel = upgrades ? upgrades->minLevelToShowUpgrades : 5;
+    const int minLevel = upgradesFromLevel ? upgradesFromLevel() : 5;
     if (level < minLevel || isCPIMode) {
         gameState = GameState::MainMenu;
-        if (PlayerControllerTrain::sharedInstance)
-            PlayerControllerTrain::sharedInstance->InitPlayerController();
+        armyReady.Invoke(false);
     } else {
-        if (UIManager::sharedInstance) UIManager::sharedInstance->ShowUpgradePanel();
-        if (upgrades) upgrades->UpgradeAllVisuals();
+        upgradesOpened.Invoke();
         gameState = GameState::Upgrading;
     }
 }
 
 void GameManager::StartFromUpgradeScreen() {
     if (gameState != GameState::Upgrading) return;
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    if (train && upgrades && upgrades->stickmanPrefabReserved) {
-        train->stickmanPrefab = upgrades->stickmanPrefabReserved;
-        if (upgrades->stickmanPrefab)
-            upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
-                upgrades->stickmanPrefab->transform()->localScale());
-    }
     gameState = GameState::MainMenu;
-    if (train) train->InitPlayerController();
+    armyReady.Invoke(true);
 }
 
 void GameManager::Startgame() {
@@ -148,7 +129,7 @@ Routine GameManager::Win(float extraDelay) {
     gameState = GameState::Win;
     if (gemsWon == 0) gemsWon = 5;
     gemsWon += gemsCollected;
-    if (UIManager::sharedInstance) UIManager::sharedInstance->UpdateGemCount(gemsWon);
+    gemsCounted.Invoke(gemsWon);
     GameData* gd = GameData::sharedInstance.get();
     const int pastScore = gd ? gd->playerDataInstance.money : 0;
     if (conffetiParent) conffetiParent->SetActive(true);
@@ -165,14 +146,12 @@ Routine GameManager::Win(float extraDelay) {
         pd.AdvanceLevel(levelType);
     }
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->HideHud();
+    runWon.Invoke();
     if (levelType == LevelType::BOSS && ThemeManager::sharedInstance)
         ThemeManager::sharedInstance->IncrementThemeIndex();
     co_await Seconds(extraDelay + 1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowWinScreen();
-    if (LeaderboardManager::sharedInstance)
-        LeaderboardManager::sharedInstance->ShowLeaderBoard(pastScore,
-                                                            gd ? gd->playerDataInstance.money : pastScore);
+    winScreenDue.Invoke();
+    leaderboardDue.Invoke(pastScore, gd ? gd->playerDataInstance.money : pastScore);
 }
 
 Routine GameManager::Lose() {
@@ -188,13 +167,9 @@ Routine GameManager::Lose() {
     if (GameData::sharedInstance) GameData::IncrementLevelAttempts();
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayHeavyHaptic();
     gameState = GameState::Lose;
-    if (BossManager::sharedInstance && BossManager::sharedInstance->bossTroopsParent) {
-        auto enemies = BossManager::sharedInstance->bossTroopsParent->children();
-        for (Transform* t : enemies)
-            if (Stickman* s = t->gameObject()->GetComponent<Stickman>()) s->Celebrate();
-    }
+    runLost.Invoke();
     co_await Seconds(1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowLoseScreen();
+    loseScreenDue.Invoke();
 }
 
 void GameManager::ActivateACamera(GameObject* theNewCamera) {
@@ -247,19 +222,9 @@ void GameManager::StopAllShakes() {
     SetCameraNoiseGain(LiveVirtualCamera(cameraBrain.get()), 0.f);
 }
 
-void GameManager::SetGiantStickmanReference(Stickman* s) {
-    giantStickmanAI = s;
-}
-
-Stickman* GameManager::GetGiantStickman() const {
-    return giantStickmanAI.get();
-}
-
-int GameManager::CalculateCoinsEarned() const {
-    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const int count = train ? train->currentArmyCount : 0;
+int GameManager::CalculateCoinsEarned(int armyCount) {
     int sum = 0;
-    for (int i = 0; i < count; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
+    for (int i = 0; i < armyCount; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
     return sum;
 }
 
@@ -273,9 +238,12 @@ namespace tt::game {
 namespace {
 
 int Surplus() {
-    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const BossManager* boss = BossManager::sharedInstance.get();
-    return (train ? train->currentArmyCount : 0) - (boss ? boss->GetActualTroopsCount() : 0);
+    const GameManager::ArmyReadings& a = GameManager::armies;
+    return (a.playerCount ? a.playerCount() : 0) - (a.enemyRealCount ? a.enemyRealCount() : 0);
+}
+
+Transform* EnemyTroops() {
+    return GameManager::armies.enemyTroops ? GameManager::armies.enemyTroops() : nullptr;
 }
 
 PlayerABGroup MyGroup() {
@@ -314,8 +282,7 @@ void GameManager::StartFight() {
     StopAllRoutines(*this);
     isShaking = false;
     if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayWallBreak();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const float shake = (train ? train->GetShakePower(3.f) : 0.3f) + 1.5f;
+    const float shake = (armies.shakePower ? armies.shakePower(3.f) : 0.3f) + 1.5f;
     MakeShake(shake, true);
     gameState = GameState::Fight;
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
@@ -323,16 +290,8 @@ void GameManager::StartFight() {
     MakeShake(shake, true);
 
     FightFakes fakes = FightFakeTroops(MyGroup(), levelType, Surplus());
-    if (train) train->ReachedFightGate();
-    if (Transform* troops = playerTroopsParent.get()) {
-        const auto& children = troops->children();
-        for (size_t i = 10; i < children.size() && fakes.playerFakes > 0; ++i)
-            if (Stickman* s = children[i]->gameObject()->GetComponent<Stickman>()) {
-                s->SetFakeTroop();
-                --fakes.playerFakes;
-            }
-    }
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, fakes.extra);
+    armyEntersFight.Invoke(false, fakes.playerFakes);
+    enemyEntersFight.Invoke(false, fakes.extra);
     StartFightWatch();
 }
 
@@ -342,16 +301,15 @@ void GameManager::StartFightFromDraw() {
     gameState = GameState::Fight;
     ActivateACamera(fightCamera.get());
     const int extra = DrawFakeTroops(Surplus());
-    if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-        train->ReachedFightGateFromDraw();
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, extra);
+    armyEntersFight.Invoke(true, 0);
+    enemyEntersFight.Invoke(false, extra);
     StartFightWatch();
 }
 
 void GameManager::AllEnemiesAttackLeader() {
     if (gameState == GameState::Fight) return;
     gameState = GameState::Fight;
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(true, 0);
+    enemyEntersFight.Invoke(true, 0);
 }
 
 void GameManager::StartFightWatch() {
@@ -362,8 +320,7 @@ void GameManager::StartFightWatch() {
 Routine GameManager::WaitForFightEnd() {
     co_await NextFrame();
     while (gameState == GameState::Fight) {
-        const Transform* enemies =
-            BossManager::sharedInstance ? BossManager::sharedInstance->bossTroopsParent.get() : nullptr;
+        const Transform* enemies = EnemyTroops();
         // A defeat is tested first: both sides gone in the same frame is a loss.
         if (!playerTroopsParent || playerTroopsParent->childCount() == 0) {
             StartLose();
@@ -388,7 +345,7 @@ Routine GameManager::MakeFightSounds() {
 void GameManager::StartBreakingBonusCrates() {
     if (gameState == GameState::BonusCrates || gameState == GameState::Win || gameState == GameState::Lose)
         return;
-    if (CastleManager::sharedInstance) CastleManager::sharedInstance->OpenGate();
+    bonusGateOpens.Invoke();
     const PlayerABGroup group =
         GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
     if (group == PlayerABGroup::ab_end_jump && bonusCratesCamera) {
@@ -401,18 +358,7 @@ void GameManager::StartBreakingBonusCrates() {
     else if (group == PlayerABGroup::Control)
         ActivateACamera(castleRaidCamera.get());
     gameState = GameState::BonusCrates;
-    Vec3 start = finalFightPosition;
-    if (BonusCratesManager::sharedInstance)
-        if (Transform* point = BonusCratesManager::sharedInstance->GetStartPoint()) start = point->position();
-    if (Transform* troops = playerTroopsParent.get()) {
-        const auto children = troops->children();
-        for (size_t i = 0; i < children.size(); ++i) {
-            Stickman* s = children[i]->gameObject()->GetComponent<Stickman>();
-            if (!s) continue;
-            const bool last = i + 1 == children.size();
-            s->GoDestroyBonusCrates(last ? start : start + Vec3(kBonusLaneOffsets[i % 9], 0, 0));
-        }
-    }
+    armyEntersBonus.Invoke();
     if (group == PlayerABGroup::Control)
         StartRoutine(*this, WaitForPyramidEnd(), "WaitForPyramidEnd");
     else
@@ -433,8 +379,7 @@ Routine GameManager::WaitForBonusCratesEnd() {
 
 Routine GameManager::WaitForPyramidEnd() {
     while (gameState == GameState::BonusCrates) {
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (!train || train->currentArmyCount <= 0) {
+        if (!armies.playerCount || armies.playerCount() <= 0) {
             co_await Seconds(0.5f);
             StartWin(0.f);
             co_return;

@@ -1,4 +1,4 @@
-#include "game/crowd/LockCameraX.h"
+#include "game/flow/LockCameraX.h"
 
 namespace tt::game {
 
