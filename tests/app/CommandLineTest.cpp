@@ -106,16 +106,17 @@ TEST(UntilEnd, ExitStatusSaysHowTheLevelEnded) {
 TEST(InstantWin, FiresOncePerRunNotOncePerScene) {
     const fs::path scratch = Scratch("once");
     const fs::path data = scratch / "data";
-    // CONTINUE on the win screen loads level 2, the same spot then starts it.
-    std::ofstream(scratch / "next.txt") << "6.0 tap 270 180\n12.0 tap 270 180\n";
-    const Outcome r = Game("--headless --frames 1500 --instant-win-at 1 --data-dir " + data.string() +
-                               " --input " + (scratch / "next.txt").string(),
+    // R reloads the level after the win; the trigger must not fire in the new scene.
+    std::ofstream(scratch / "restart.txt") << "6.0 key r\n";
+    const Outcome r = Game("--headless --frames 800 --instant-win-at 1 --data-dir " + data.string() +
+                               " --input " + (scratch / "restart.txt").string(),
                            scratch);
     ASSERT_EQ(r.code, 0) << r.out;
     std::ifstream events(data / "events.jsonl");
-    std::stringstream all;
-    all << events.rdbuf();
-    EXPECT_NE(all.str().find("\"levelStarted\",\"level\":\"2\""), std::string::npos) << all.str();
+    int finished = 0;
+    for (std::string line; std::getline(events, line);)
+        finished += line.find("\"levelFinished\"") != std::string::npos;
+    EXPECT_EQ(finished, 1);
     const Outcome show = Game("tools save show " + (data / "player.xr").string(), scratch);
     EXPECT_NE(show.out.find("\"fakeLevelNumber\": 2,"), std::string::npos) << show.out;
     fs::remove_all(scratch);

@@ -26,6 +26,8 @@ public:
     int giantSmashKillAmount = 10;
     float giantCoolDownTime = 1.5f;
     float giantDetectionRadius = 2.2f;
+    /// Speed a smash gives each troop it pushes away.
+    float giantRepelForce = 6.f;
 
     void Visit(FieldVisitor& v) override {
         v("troops", troops);
@@ -39,6 +41,7 @@ public:
         v("giantSmashKillAmount", giantSmashKillAmount);
         v("giantCoolDownTime", giantCoolDownTime);
         v("giantDetectionRadius", giantDetectionRadius);
+        v("giantRepelForce", giantRepelForce);
     }
 };
 

@@ -146,6 +146,22 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
     nav->size = {width, 0.3f, depth};
     nav->SetEnabled(true);
 
+    // Low walls round the arena keep pushed troops on it; the side towards the gate stays open.
+    const float wallHeight = 0.6f;
+    auto wall = [&](const char* name, Vec3 local, Vec3 size) {
+        GameObject* go = Node(name, arena->transform(), local + Vec3(0, wallHeight * 0.5f, 0));
+        go->layer = GameLayers::kDefault;
+        go->AddComponent<BoxCollider>()->SetSize(size);
+    };
+    wall("Arena Wall Far", {0, 0, depth * 0.5f}, {width, wallHeight, 0.2f});
+    wall("Arena Wall Left", {-width * 0.5f, 0, 0}, {0.2f, wallHeight, depth});
+    wall("Arena Wall Right", {width * 0.5f, 0, 0}, {0.2f, wallHeight, depth});
+    for (float side : {-1.f, 1.f}) {
+        const float w = width * 0.5f - desc.pitch * 0.5f;
+        wall("Arena Wall Near", {side * (desc.pitch * 0.5f + w * 0.5f), 0, -depth * 0.5f},
+             {w, wallHeight, 0.2f});
+    }
+
     GameManager* gm = GameManager::sharedInstance.get();
     if (FinalGateTrigger* gate = FinalGateTrigger::sharedInstance.get()) {
         if (Transform* spot = gate->goToSpot.get()) spot->SetPosition(fightSpot);
@@ -186,6 +202,7 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
             g->giantSmashKillAmount = army.giantSmashKillAmount;
             g->coolDownTime = army.giantCoolDownTime;
             g->detectionRadius = army.giantDetectionRadius;
+            g->repelForce = army.giantRepelForce;
             giants.push_back(go);
         }
     // The giant is the last unit of the enemy node: troops wait for the escort by that count.

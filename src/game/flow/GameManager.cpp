@@ -22,6 +22,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
@@ -98,6 +99,8 @@ void GameManager::StartFromUpgradeScreen() {
     UpgradeData* upgrades = UpgradeData::sharedInstance.get();
     if (train && upgrades && upgrades->stickmanPrefabReserved) {
         train->stickmanPrefab = upgrades->stickmanPrefabReserved;
+        // A pending delayed scale of the copy would otherwise land on the template mid-level.
+        Tweens::Kill(*upgrades->stickmanPrefabReserved);
         if (upgrades->stickmanPrefab)
             upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
                 upgrades->stickmanPrefab->transform()->localScale());

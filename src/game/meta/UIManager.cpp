@@ -1,12 +1,21 @@
 #include "game/meta/UIManager.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/meta/LevelItemManager.h"
+#include "game/units/UpgradableStickman.h"
+#include "game/units/UpgradeData.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/routine/Wait.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/tween/Tweens.h"
@@ -33,6 +42,14 @@ void UIManager::Visit(FieldVisitor& v) {
     v("levelItemsParent", levelItemsParent);
     v("tutorialObjects", tutorialObjects);
     v("upgradePanel", upgradePanel);
+    v("swordArrow", swordArrow);
+    v("helmetArrow", helmetArrow);
+    v("swordLevelText", swordLevelText);
+    v("swordPriceText", swordPriceText);
+    v("helmetLevelText", helmetLevelText);
+    v("helmetPriceText", helmetPriceText);
+    v("swordsImagesParent", swordsImagesParent);
+    v("helmetsImagesParent", helmetsImagesParent);
     v("mouse", mouse);
     v("gemCount", gemCount);
     v("hudLevelText", hudLevelText);
@@ -52,7 +69,7 @@ void UIManager::InitUIManager() {
     const int L = pd ? pd->fakeLevelNumber : 1;
     if (levelnum) levelnum->SetText("LEVEL " + std::to_string(L));
     if (hudLevelText) hudLevelText->SetText("LEVEL " + std::to_string(L));
-    if (playerAllMoney) playerAllMoney->SetText(std::to_string(pd ? pd->money : 0));
+    if (playerAllMoney) playerAllMoney->SetText(std::to_string(pd ? std::max(0, pd->money) : 0));
     if (levelItemsParent) {
         const int p = ((L - 1) % 10 + 10) % 10;
         for (int i = 0; i < 10 && i < levelItemsParent->childCount(); ++i) {
@@ -65,9 +82,12 @@ void UIManager::InitUIManager() {
     SwitchAudioStatusImage(AudioManager::sharedInstance && AudioManager::sharedInstance->GetAudioStatus());
     SwitchMusicStatusImage(AudioManager::sharedInstance && AudioManager::sharedInstance->GetMusicStatus());
     followPointer_ = false;
-    if (mouse && GameManager::sharedInstance && GameManager::sharedInstance->isShowHand) {
-        mouse->SetActive(true);
-        followPointer_ = true;
+    if (mouse) {
+        mouseRect = mouse->GetComponent<RectTransform>();
+        if (GameManager::sharedInstance && GameManager::sharedInstance->isShowHand) {
+            mouse->SetActive(true);
+            followPointer_ = true;
+        }
     }
 }
 
@@ -81,18 +101,22 @@ void UIManager::Update() {
         }
     }
     if (!followPointer_) return;
-    if (!mouse) {
+    if (!mouseRect) {
         followPointer_ = false;
         return;
     }
     // Screen-space canvases place elements in screen pixels.
-    mouse->transform()->SetPosition(Vec3(Input::mousePosition(), 0.f));
+    mouseRect->gameObject()->transform()->SetPosition(Vec3(Input::mousePosition(), 0.f));
 }
 
 void UIManager::SetSwitch(const Ref<Image>& status, const Ref<Image>& btn, bool on, const Sprite& onIcon,
                           const Sprite& offIcon) {
     if (status) status->sprite = on ? onIcon : offIcon;
-    if (btn) btn->sprite = on ? onBtn : offBtn;
+    if (!btn) return;
+    btn->sprite = on ? onBtn : offBtn;
+    // A switch that carries a state word says it too, not only by its colour.
+    if (Transform* word = btn->transform()->Find("State"))
+        if (auto* text = word->gameObject()->GetComponent<Text>()) text->SetText(on ? "ON" : "OFF");
 }
 
 void UIManager::SwitchHapticStatusImage(bool on) {
@@ -109,11 +133,58 @@ void UIManager::ShowHideTutorial(bool val) {
     for (auto& o : tutorialObjects) Show(o, val);
 }
 
+void UIManager::ShowShowcase(bool on) {
+    if (UpgradeData* shop = UpgradeData::sharedInstance.get())
+        if (shop->myStickman) shop->myStickman->gameObject()->SetActive(on);
+}
+
 void UIManager::ShowUpgradePanel() {
     Show(upgradePanel, true);
+    ShowShowcase(true);
     ShowHideTutorial(false);
-    if (playerAllMoney && GameData::sharedInstance)
-        playerAllMoney->SetText(std::to_string(GameData::sharedInstance->playerDataInstance.money));
+    UpdateUpgradePanelData();
+}
+
+namespace {
+
+int Money() {
+    // A damaged save may hold a debt; the screen never shows one.
+    return GameData::sharedInstance ? std::max(0, GameData::sharedInstance->playerDataInstance.money) : 0;
+}
+
+/// Price in white with its arrow when affordable, in red without it otherwise.
+void ShowPrice(const Ref<Text>& text, const Ref<GameObject>& arrow, int price, int money) {
+    const bool affordable = money >= price;
+    if (text) {
+        text->SetText(std::to_string(price));
+        text->color = affordable ? Color::White() : Color(1.f, 0.3f, 0.28f);
+    }
+    if (arrow) arrow->SetActive(affordable);
+}
+
+void ShowOnlyChild(const Ref<Transform>& parent, int index) {
+    if (!parent) return;
+    for (int i = 0; i < parent->childCount(); ++i) parent->GetChild(i)->gameObject()->SetActive(i == index);
+}
+
+}  // namespace
+
+void UIManager::UpdateUpgradePanelData() {
+    const int money = Money();
+    if (playerAllMoney) playerAllMoney->SetText(std::to_string(money));
+    UpgradeData* shop = UpgradeData::sharedInstance.get();
+    if (!shop) return;
+    ShowPrice(helmetPriceText, helmetArrow, shop->GetCurrentHelmetPrice(), money);
+    if (helmetLevelText)
+        helmetLevelText->SetText("LEVEL " + std::to_string(shop->GetCurrentHelmetLevelIndex() + 2));
+    if (helmetsImagesParent) {
+        const int k = shop->GetActualHelmetIndex() + 1;
+        ShowOnlyChild(helmetsImagesParent, k < helmetsImagesParent->childCount() ? k : 0);
+    }
+    ShowPrice(swordPriceText, swordArrow, shop->GetCurrentSwordPrice(), money);
+    if (swordLevelText)
+        swordLevelText->SetText("LEVEL " + std::to_string(shop->GetCurrentSwordLevelIndex() + 1));
+    ShowOnlyChild(swordsImagesParent, shop->GetActualSwordIndex());
 }
 
 void UIManager::UpdateGemCount(int val) {
@@ -199,8 +270,39 @@ void UIManager::OnClickSwitchMusicStatus() {
     SwitchMusicStatusImage(AudioManager::sharedInstance->GetMusicStatus());
 }
 
+void UIManager::OnClickUpgradeSword() {
+    Click();
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
+    if (UpgradeData::sharedInstance && UpgradeData::sharedInstance->LevelUpSword()) UpdateUpgradePanelData();
+}
+
+void UIManager::OnClickUpgradeHelmet() {
+    Click();
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
+    if (UpgradeData::sharedInstance && UpgradeData::sharedInstance->LevelUpHelmet()) UpdateUpgradePanelData();
+}
+
+Routine UIManager::LerpScore(int toScore, Ref<Text> label, float duration) {
+    if (!label) co_return;
+    int from = 0;
+    const std::string& shown = label->text;
+    std::from_chars(shown.data(), shown.data() + shown.size(), from);
+    for (float t = 0.f; t < duration; t += Time::deltaTime) {
+        if (!label) co_return;
+        const float k = duration > 0.f ? t / duration : 1.f;
+        label->SetText(std::to_string(static_cast<int>(std::lround(from + (toScore - from) * k))));
+        co_await NextFrame();
+    }
+    if (!label) co_return;
+    label->SetText(std::to_string(toScore));
+    co_await Seconds(0.3f);
+    co_await Seconds(0.05f);
+    if (label) label->transform()->SetLocalScale(Vec3(1));
+}
+
 void UIManager::OnClickContinueUpgradePanel() {
     Show(upgradePanel, false);
+    ShowShowcase(false);
     ShowHideTutorial(true);
     if (GameManager::sharedInstance) GameManager::sharedInstance->StartFromUpgradeScreen();
 }

@@ -387,10 +387,57 @@ Routine Stickman::ReturnToLineCR(bool) {
 void Stickman::GoBreak(Vec3, bool) {}
 void Stickman::ReturnToLineDestructableWall(bool) {}
 void Stickman::MoveByNavMesh() {}
-void Stickman::EquipGearSword(SwordObject, bool) {}
-void Stickman::UnEquipGearSword() {}
-void Stickman::EquipGearHelmet(HelmetObject, bool) {}
-void Stickman::UnEquipGearHelmet() {}
+
+namespace {
+
+void DestroyChildren(Transform* parent) {
+    if (!parent) return;
+    // Detached at once, so a second equip in the same frame never sees the old model.
+    while (parent->childCount() > 0) {
+        GameObject* child = parent->GetChild(parent->childCount() - 1)->gameObject();
+        child->transform()->SetParent(nullptr, true);
+        Destroy(child);
+    }
+}
+
+void AttachCopy(const GameObject& model, Transform* parent, Vec3 pos, Vec3 euler, Vec3 scale) {
+    GameObject* copy = Instantiate(model, parent);
+    copy->SetActive(true);
+    copy->transform()->SetLocalPosition(pos);
+    copy->transform()->SetLocalEulerAngles(euler);
+    copy->transform()->SetLocalScale(scale);
+}
+
+void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
+    if (!sword) return;
+    if (auto* mesh = sword->GetComponent<MeshRenderer>()) mesh->SetEnabled(on);
+}
+
+}  // namespace
+
+void Stickman::EquipGearSword(SwordObject newSword, bool) {
+    UnEquipGearSword();
+    if (!newSword.theSword || !swordsParent) return;
+    ShowNormalSword(myNormalSword, false);
+    AttachCopy(*newSword.theSword, swordsParent.get(), newSword.localPosition, newSword.localEuler,
+               newSword.localScale);
+}
+
+void Stickman::UnEquipGearSword() {
+    DestroyChildren(swordsParent.get());
+    ShowNormalSword(myNormalSword, true);
+}
+
+void Stickman::EquipGearHelmet(HelmetObject newHelmet, bool) {
+    UnEquipGearHelmet();
+    if (newHelmet.helmetIndex < 0 || !newHelmet.theHelmet || !helmetsParent) return;
+    AttachCopy(*newHelmet.theHelmet, helmetsParent.get(), newHelmet.localPosition, newHelmet.localEuler,
+               newHelmet.localScale);
+}
+
+void Stickman::UnEquipGearHelmet() {
+    DestroyChildren(helmetsParent.get());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The fight
