@@ -656,14 +656,19 @@ void Stickman::GiantHit() {
     if (gm) gm->MakeShake(2.f, true);
     const LayerMask troops(gm ? static_cast<uint32_t>(gm->playerStickmanLayer) : 0u);
     const Vec3 p = transform()->position();
-    const auto found = Physics::OverlapSphere(p, detectionRadius, troops);
+    std::vector<Ref<Stickman>> found;
+    for (Collider* c : Physics::OverlapSphere(p, detectionRadius, troops))
+        if (Stickman* s = c->gameObject()->GetComponent<Stickman>()) found.emplace_back(s);
     const size_t kills = std::min(found.size(), static_cast<size_t>(std::max(giantSmashKillAmount, 0)));
     for (size_t i = 0; i < kills; ++i)
-        if (Stickman* s = found[i]->gameObject()->GetComponent<Stickman>())
-            s->Kill(DeathType::Boss, 2.f, true);
-    // Asked again: the units just killed are still there until the frame ends, and get pushed too.
+        if (Stickman* s = found[i].get()) s->Kill(DeathType::Boss, 2.f, true);
+    // Everyone in reach is pushed, the units just killed too: they stay until the frame ends, but
+    // queries no longer report them, so the first lookup is kept and the second adds newcomers.
     for (Collider* c : Physics::OverlapSphere(p, detectionRadius, troops))
-        if (Stickman* s = c->gameObject()->GetComponent<Stickman>()) s->GetPushedBack(p, repelForce);
+        if (Stickman* s = c->gameObject()->GetComponent<Stickman>())
+            if (std::find(found.begin(), found.end(), Ref<Stickman>(s)) == found.end()) found.emplace_back(s);
+    for (const Ref<Stickman>& r : found)
+        if (Stickman* s = r.get()) s->GetPushedBack(p, repelForce);
 }
 
 void Stickman::GetPushedBack(Vec3 objectPushMe, float forcePower) {
