@@ -472,6 +472,7 @@ private:
             if (kind == "final") finals.push_back(&p);
             if (kind == "gate" && TilesAt(p.col, p.row) == 0)
                 Problem(p.line, "gate at " + Cell(p.col, p.row) + " is not on a tile");
+            CheckWallWayOut(p);
         }
         if (starts.empty()) {
             Problem(mapLine_, "no start tile 'S' on the map");
@@ -495,6 +496,33 @@ private:
                     Problem(f->line, "the final gate at " + Cell(f->col, f->row) +
                                          " cannot be reached from the start by swipes");
         }
+    }
+
+    /// A wall's way through must lead onto a tile, or the train that passes it has nowhere to go.
+    void CheckWallWayOut(const Placement& p) {
+        const LegendEntry& e = desc().entries[p.entry];
+        const char* field = e.kind == "breakable"      ? "directionNeeded"
+                            : e.kind == "destructible" ? "successDirection"
+                                                       : nullptr;
+        if (!field) return;
+        std::string dir = "UP";
+        for (const FieldSetting& f : e.fields)
+            if (f.name == field)
+                if (auto* v = std::get_if<std::string>(&f.value.value)) dir = *v;
+        int dc = 0, dr = 0;
+        if (dir == "UP")
+            dr = -1;
+        else if (dir == "DOWN")
+            dr = 1;
+        else if (dir == "RIGHT")
+            dc = 1;
+        else if (dir == "LEFT")
+            dc = -1;
+        else
+            return;
+        if (TilesAt(p.col + dc, p.row + dr) == 0)
+            Problem(p.line, e.kind + " wall at " + Cell(p.col, p.row) + ": its " + field + " " + dir +
+                                " leads off the tiles");
     }
 
     static std::string Num(float v) {

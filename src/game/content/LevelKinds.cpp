@@ -6,6 +6,7 @@
 
 #include "game/content/GameLayers.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/flow/GameManager.h"
@@ -32,6 +33,7 @@ const ElementKind kKinds[] = {
     {"recruit", {templates::kRecruit, nullptr}, GameLayers::kRecruit, true},
     {"enemy", {templates::kEnemyTroop, nullptr}, GameLayers::kEnemy, true},
     {"giant", {templates::kGiant, nullptr}, GameLayers::kEnemy, true},
+    {"breakable", {templates::kBreakableWall, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 

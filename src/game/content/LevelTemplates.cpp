@@ -9,6 +9,7 @@
 
 #include "game/content/ElementTemplates.h"
 #include "game/content/GameLayers.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/Follower.h"
 #include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
@@ -17,6 +18,7 @@
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SoldierRig.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshFilter.h"
@@ -134,9 +136,15 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     col->SetHeight(1.0f);
     col->SetCenter({0, 0.5f, 0});
 
+    // Off while the soldier rides its car; wall and fight moves switch it on.
+    auto* agent = root->AddComponent<NavMeshAgent>();
+    agent->radius = 0.15f;
+    agent->SetEnabled(false);
+
     auto* anim = root->AddComponent<Animator>();
     anim->SetController(soldier::BodyController());
     auto* unit = root->AddComponent<Stickman>();
+    unit->myNavMeshAgent = agent;
     unit->myAnimator = anim;
     unit->myCharacterMesh = torso->GetComponent<MeshRenderer>();
     unit->mySword = swordAnim;
@@ -400,6 +408,7 @@ GameObject* MakeFinalGateArchTemplate() {
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
+    RegisterWallTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

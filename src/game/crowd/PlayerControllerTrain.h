@@ -128,14 +128,34 @@ public:
     void EquipGearSword(SwordObject newSword);
     void EquipGearHelmet(HelmetObject newHelmet);
 
-    // Walls and the fight gate; bodies come with the wall work.
+    // Walls and the fight gate.
+    void ReachedBreakableWall(Vec3 posOfWall, bool isSpecialRigidBodyWall);
+    void FailToBreakWall(MoveDirection dirToMove, bool isSpecialRbWall);
+    void WallBroken(MoveDirection dirToMove, bool isSpecialRbWall);
     void ReachedDestructableWall(Vec3 posToReach);
+    void FailedToBreakDestructableWall();
+    void DestructableWallBroken();
+    /// An instant slide in `dirToMove`, done within the call; swipes are accepted again after it.
+    void SuddenMovement(MoveDirection dirToMove);
+    void StopSnakeMovement();
+    /// The head jumps along the grid while the soldiers walk to their spots by nav mesh.
+    Routine MoveOnMapByNavMesh();
+    /// The head walks back along its tail cars' tiles.
+    Routine HitReflector();
+    /// After a rigid-body wall: the player camera follows the train again 1 s later.
+    Routine RetrieveFollowTargets(bool isSpecialRbWall);
 
 private:
     /// Starts a generation routine (they run side by side, so each gets its own name slot).
     void StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman);
     void WriteCount();
     TroopsHolder* HeadHolder() const;
+    /// The head car's holder, then every tail car's.
+    template <class F>
+    void ForEachHolder(F&& f);
+    /// One jump of the instant slides; false when no tile lies ahead.
+    bool SuddenStep(bool isTurning);
+    void SpawnCorridorPiece(Vec3 at, Vec3 dir);
 
     // Scratch for physics queries, reused so probes do not allocate.
     std::vector<Collider*> probeHits_;

@@ -10,6 +10,7 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TroopsHolder.h"
+#include "game/elements/DestructabelWallManager.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Random.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
@@ -376,16 +378,173 @@ bool Stickman::IsAgentOnNavMesh() const {
 void Stickman::GoFight() {}
 void Stickman::FightAI(bool) {}
 void Stickman::Celebrate() {}
-void Stickman::GoPush(Vec3, bool) {}
+// ---------------------------------------------------------------------------------------------
+// Walls and the nav-mesh move
+
+void Stickman::WalkTo(Vec3 target) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent) return;
+    agent->SetEnabled(true);
+    agent->isStopped = false;
+    if (!agent->isOnNavMesh()) agent->Warp(transform()->position());
+    agent->SetDestination(target);
+}
+
+void Stickman::GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall) {
+    EnsureCorrectScale();
+    StartRoutine(*this, WallApproach(targetWallPosition, isSpecialRigidBodyWall, navAgendNWallSpeed),
+                 "PushRoutine");
+    if (!isSpecialRigidBodyWall) return;
+    if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->speed = navAgendNWallSpeed * 8.f;
+    CustomRigidBodyForWall();
+}
+
+void Stickman::GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall) {
+    EnsureCorrectScale();
+    Vec3 target = targetEndPosition;
+    if (isLeader) {
+        IdleAnimation();
+        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        if (DestructabelWallManager* wall = train ? train->currentDestructableWallManager.get() : nullptr)
+            if (Transform* spot = wall->leaderDestination.get()) target = spot->position();
+    }
+    currentTargetNavmeshPos = target;
+    StartRoutine(*this, WallApproach(target, isSpecialRigidBodyWall, navAgenrDestructWallSpeed),
+                 "BreakRoutine");
+    if (!isSpecialRigidBodyWall) return;
+    if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->speed = isLeader ? 0.f : navAgenrDestructWallSpeed;
+    CustomRigidBodyForWall();
+}
+
+Routine Stickman::WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed) {
+    // The car's release loop relies on the unit leaving its troop node before this returns.
+    Transform* t = transform();
+    oldParent = t->parent();
+    t->SetParent(nullptr, true);
+    Tweens::Kill(*gameObject(), false);
+    if (isSpecialRigidBodyWall) {
+        if (target.z <= t->position().z) co_return;
+    } else if (NavMeshAgent* agent = myNavMeshAgent.get()) {
+        agent->speed = speed;
+    }
+    WalkTo(target);
+    co_await NextFrame();
+}
+
+void Stickman::CustomRigidBodyForWall() {
+    StartRoutine(*this, WallCharge(), "CustomRigidBodyForWall");
+}
+
+Routine Stickman::WallCharge() {
+    const Vec3 target = currentTargetNavmeshPos;
+    auto below = [this, target] { return transform()->position().z < target.z; };
+    while (glm::distance(transform()->position(), target) > 0.2f && below()) co_await NextFrame();
+    while (true) {
+        NavMeshAgent* agent = myNavMeshAgent.get();
+        if (!agent || !agent->enabled() || agent->remainingDistance() <= 0.1f || !below()) break;
+        co_await NextFrame();
+    }
+    AddRemoveCustomRb(true);
+    GameManager* gm = Manager();
+    const float force = gm ? gm->armyAttackForce : 0.f;
+    while (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        co_await NextFrame();
+    }
+}
+
+void Stickman::UpdateTargetWallPosition(Vec3 target) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent || !agent->enabled()) return;
+    if (!agent->isOnNavMesh()) agent->Warp(transform()->position());
+    agent->SetDestination(target);
+}
+
 void Stickman::ReturnToLine(bool isSpecialRbWall) {
     StartRoutine(*this, ReturnToLineCR(isSpecialRbWall), "ReturnToLineCR");
 }
-Routine Stickman::ReturnToLineCR(bool) {
-    co_return;
+
+Routine Stickman::ReturnToLineCR(bool isSpecialRbWall) {
+    co_await ReturnHome(isSpecialRbWall, false);
 }
-void Stickman::GoBreak(Vec3, bool) {}
-void Stickman::ReturnToLineDestructableWall(bool) {}
-void Stickman::MoveByNavMesh() {}
+
+void Stickman::ReturnToLineDestructableWall(bool isSpecialRbWall) {
+    if (isDead || gameObject()->isDestroyed()) return;
+    StartRoutine(*this, ReturnHome(isSpecialRbWall, true), "ReturnToLineCR");
+}
+
+Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (isSpecialRbWall) {
+        AddRemoveCustomRb(false);
+    } else if (agent && (!isDestructableWall || agent->enabled())) {
+        agent->isStopped = true;
+    }
+    while (true) {
+        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        if (!train || !train->temporaryStopSwipes) break;
+        co_await NextFrame();
+    }
+    if (NavMeshAgent* a = myNavMeshAgent.get()) a->SetEnabled(false);
+    co_await Seconds(0.05f);
+    Transform* home = oldParent.get();
+    if (!home)
+        if (TroopsHolder* holder = connectedTroopHolder.get()) home = holder->troopsParent.get();
+    Transform* t = transform();
+    if (home) t->SetParent(home, true);
+    const Vec3 jitter(Random::Range(-randomDeltaRadius, randomDeltaRadius), 0.f,
+                      Random::Range(-randomDeltaRadius, randomDeltaRadius));
+    const Ref<Stickman> self(this);
+    Tweens::MoveLocal(*t, originalPosition + jitter, 0.5f).SetEase(Ease::InOutCubic).OnComplete([self] {
+        if (Stickman* s = self.get()) s->IdleAnimation();
+    });
+    t->SetLocalRotation(Quat(1, 0, 0, 0));
+    if (!isDestructableWall) isTouchedWall = false;
+}
+
+void Stickman::MoveByNavMesh() {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    if (!agent) return;
+    if (train) {
+        agent->speed = train->snakePartsNavMeshSpeed;
+        agent->stoppingDistance = train->snakePartNavMeshStoppingDistance;
+        agent->radius = train->snakePartNavMeshRadius;
+        agent->obstacleAvoidanceType = train->snakeStickmanObstacleAvoidance;
+    }
+    TroopsHolder* holder = connectedTroopHolder.get();
+    Transform* spots = holder ? holder->spotsParent.get() : nullptr;
+    if (!spots || mySpotIndex < 0 || mySpotIndex >= spots->childCount()) return;
+    WalkTo(spots->children()[static_cast<size_t>(mySpotIndex)]->position());
+}
+
+void Stickman::AddRemoveCustomRb(bool val) {
+    Collider* col = myCollider.get();
+    if (val) {
+        Rigidbody* rb = myTempRb.get();
+        if (!rb) rb = gameObject()->AddComponent<Rigidbody>();
+        rb->drag = 5.f;
+        rb->angularDrag = 5.f;
+        rb->constraints = kFreezePositionY | kFreezeRotationX | kFreezeRotationZ;
+        rb->collisionDetectionMode = CollisionDetectionMode::ContinuousSpeculative;
+        if (col) col->SetTrigger(false);
+        if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(false);
+        myTempRb = rb;
+        return;
+    }
+    if (Rigidbody* rb = myTempRb.get()) Destroy(rb);
+    if (col) col->SetTrigger(true);
+    myTempRb.Reset();
+}
+
+Rigidbody* Stickman::GetTempRb() const {
+    return myTempRb.get();
+}
+
+void Stickman::ReEnableMyCollider() {
+    if (Collider* col = myCollider.get()) col->SetTrigger(false);
+}
+
 void Stickman::EquipGearSword(SwordObject, bool) {}
 void Stickman::UnEquipGearSword() {}
 void Stickman::EquipGearHelmet(HelmetObject, bool) {}

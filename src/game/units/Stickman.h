@@ -104,7 +104,17 @@ public:
     Routine ReturnToLineCR(bool isSpecialRbWall);
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
+    /// Starts the charge: once at its target the unit gets a body and is forced along +z.
+    void CustomRigidBodyForWall();
+    /// Sends a walking unit to `target` (a wall's contact spot).
+    void UpdateTargetWallPosition(Vec3 target);
+    void SetIsTouchedWall(bool val) { isTouchedWall = val; }
+    bool GetIsTouchedWall() const { return isTouchedWall; }
     void MoveByNavMesh();
+    /// Adds (true) or removes (false) the temporary physics body of charges and pushes.
+    void AddRemoveCustomRb(bool val);
+    void ReEnableMyCollider();
+    Rigidbody* GetTempRb() const;
     // Gear (sword and helmet models); bodies come with the upgrade work.
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
     void UnEquipGearSword();
@@ -125,6 +135,11 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed);
+    Routine WallCharge();
+    Routine ReturnHome(bool isSpecialRbWall, bool isDestructableWall);
+    /// Enables the agent (onto the mesh first if needed) and sends it to `target`.
+    void WalkTo(Vec3 target);
 
     Ref<TroopsHolder> connectedTroopHolder;
     int mySpotIndex = 0;
