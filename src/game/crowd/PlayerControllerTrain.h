@@ -144,10 +144,16 @@ public:
     Routine HitReflector();
     /// After a rigid-body wall: the player camera follows the train again 1 s later.
     Routine RetrieveFollowTargets(bool isSpecialRbWall);
+    /// The fight starts: the slide stops and every soldier of every car goes to the fight.
+    void ReachedFightGate();
+    /// The fight after a draw needs nothing of the train.
+    void ReachedFightGateFromDraw() {}
 
 private:
     /// Starts a generation routine (they run side by side, so each gets its own name slot).
     void StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman);
+    /// Soldiers a gate of `amount` may add without passing kMaxArmyCount.
+    int GainUpToLimit(double amount) const;
     void WriteCount();
     TroopsHolder* HeadHolder() const;
     /// The head car's holder, then every tail car's.
