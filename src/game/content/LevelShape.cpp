@@ -145,7 +145,8 @@ void CheckArmyBound(const LevelDesc& d, const ShapeInput& in, const ProblemSink&
 }
 
 /// A wall's way through must lead onto a tile, or the train that passes it has nowhere to go.
-void CheckWallWayOut(const LevelDesc& desc, const TileGrid& grid, const Placement& p, const ProblemSink& problem) {
+void CheckWallWayOut(const LevelDesc& desc, const TileGrid& grid, const Placement& p,
+                     const ProblemSink& problem) {
     const LegendEntry& e = desc.entries[p.entry];
     const char* field = e.kind == "breakable"      ? "directionNeeded"
                         : e.kind == "destructible" ? "successDirection"
