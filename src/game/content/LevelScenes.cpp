@@ -1,13 +1,13 @@
 #include "game/content/LevelScenes.h"
 
+#include "game/content/GearTemplates.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelUi.h"
 #include "game/flow/GameManager.h"
-#include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
+#include "game/ui/LeaderboardManager.h"
 #include "game/units/BossManager.h"
-#include "game/units/UpgradeData.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
@@ -41,7 +41,7 @@ void BuildLevelCommon() {
     GameObject::Create("Player Troops Parent")->SetTag("Player Troops Parent");
     GameObject::Create("Boss Troops Parent")->SetTag("Boss Troops Parent");
     GameObject::Create("ThemeManager")->AddComponent<ThemeManager>();
-    GameObject::Create("UpgradeData")->AddComponent<UpgradeData>();
+    BuildGearShop(cam->transform());
     GameObject::Create("BossManager")->AddComponent<BossManager>();
     GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
     BuildLevelUi();

@@ -2,7 +2,6 @@
 // The player's army: the head car of a train of troop cars. Owns the swipe queue, the slide across
 // the tile grid, the army count and every change of the army's size (growth, deaths, compaction).
 
-#include <string>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -16,6 +15,7 @@
 #include "platform/tween/Ease.h"
 
 #include "game/shared/GameTypes.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/HelmetObject.h"
 #include "game/units/SwordObject.h"
 
@@ -28,12 +28,13 @@ class TextMesh;
 
 namespace tt::game {
 
-class DestructabelWallManager;
 class Follower;
 class Stickman;
 class TroopsHolder;
+class TouchInputHandler;
+class TrainWall;
 
-class PlayerControllerTrain : public Component {
+class PlayerControllerTrain : public TrainSignals {
     TT_COMPONENT(PlayerControllerTrain)
 public:
     static inline Ref<PlayerControllerTrain> sharedInstance;
@@ -66,27 +67,20 @@ public:
     Ref<Transform> currentPointOnMap;
     /// The swipe queue; never holds more than one entry.
     std::vector<Vec3> moveCach;
-    std::string pastDirection;
-    bool temporaryStopSwipes = false;
+    MoveDirection pastDirection = MoveDirection::IDLE;
     bool isSubtractorInWay = false;
-    Event<> movingEvent;
-    Event<> stoppedEvent;
     Ref<ParticleSystem> endMovePS;
     Ref<Transform> troopsCountCanvas;
     Ref<TextMesh> troopsCountText;
     int currentArmyCount = 1;
     int initialTroopsCount = 1;
     float moveSpeed = 2.f;
-    Ref<DestructabelWallManager> currentDestructableWallManager;
+    Ref<TrainWall> currentDestructableWallManager;
     Ref<Transform> originalParent;
     Ref<Transform> originalVcamFollowTarget;
     float forceToHitWall = 10.f;
     float forceToHitWallYOffset = 0.f;
     Ref<NavMeshAgent> myNavMeshAgent;
-    float snakePartsNavMeshSpeed = 6.f;
-    float snakePartNavMeshStoppingDistance = 0.1f;
-    float snakePartNavMeshRadius = 0.1f;
-    ObstacleAvoidanceType snakeStickmanObstacleAvoidance = ObstacleAvoidanceType::None;
 
     void Awake() override;
     void Start() override;
@@ -97,8 +91,12 @@ public:
 
     // Grid movement.
     void InitPlayerController();
-    /// "UP", "DOWN", "RIGHT" or "LEFT".
-    void Swipe(const std::string& direction);
+    /// Queues a slide one way (IDLE is remembered and moves nothing).
+    void Swipe(MoveDirection direction);
+    /// Slides on every swipe of `touch` from now on.
+    void FollowSwipes(TouchInputHandler& touch);
+    /// The soldiers' events reach the cars and the live train (installed once per program).
+    static void ListenToSoldiers();
     /// The tile the head may enter at `center`, or null (the tile probe).
     Transform* CheckCanMove(Vec3 center, float radius, bool isSudden);
     Transform* GetInitialPointOnMap(Vec3 center, float radius);
@@ -133,6 +131,7 @@ public:
     void FailToBreakWall(MoveDirection dirToMove, bool isSpecialRbWall);
     void WallBroken(MoveDirection dirToMove, bool isSpecialRbWall);
     void ReachedDestructableWall(Vec3 posToReach);
+    Transform* LeaderWallDestination() const override;
     void FailedToBreakDestructableWall();
     void DestructableWallBroken();
     /// An instant slide in `dirToMove`, done within the call; swipes are accepted again after it.
@@ -162,6 +161,8 @@ private:
     /// One jump of the instant slides; false when no tile lies ahead.
     bool SuddenStep(bool isTurning);
     void SpawnCorridorPiece(Vec3 at, Vec3 dir);
+    void OnArmyReady(bool leftUpgrades);
+    void EnterFight(bool fromDraw, int playerFakes);
 
     // Scratch for physics queries, reused so probes do not allocate.
     std::vector<Collider*> probeHits_;

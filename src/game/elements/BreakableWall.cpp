@@ -192,7 +192,7 @@ void BreakableWall::OnTriggerEnter(Collider& other) {
     Stickman* troop = go->GetComponent<Stickman>();
     if (!troop || troop->GetIsTouchedWall()) return;
     if (!isTriggered) {
-        TroopsHolder* holder = troop->GetTroopHolder();
+        TroopsHolder* holder = troop->GetTroopHolder().get();
         if (!holder || !holder->isHead) return;
         isTriggered = true;
         if (PlayerControllerTrain* train = Train())

@@ -6,15 +6,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "game/crowd/PlayerController.h"
-#include "game/crowd/PlayerControllerTrain.h"
-#include "game/crowd/TileController.h"
-#include "game/crowd/TroopsHolder.h"
-#include "game/elements/DestructabelWallManager.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/BossManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -36,11 +33,6 @@ namespace {
 
 GameManager* Manager() {
     return GameManager::sharedInstance.get();
-}
-
-bool StateIs(GameState s) {
-    GameManager* gm = Manager();
-    return gm && gm->gameState == s;
 }
 
 void WeakHaptic() {
@@ -143,21 +135,21 @@ void Stickman::StickManInit() {
     if (isLeader && plus1Effect) Destroy(plus1Effect.get());
 }
 
-void Stickman::SetconnectedTroopHolder(TroopsHolder* holder) {
+void Stickman::SetconnectedTroopHolder(Ref<TroopsHolder> holder) {
     connectedTroopHolder = holder;
 }
 
-TroopsHolder* Stickman::GetTroopHolder() const {
-    return connectedTroopHolder.get();
+Ref<TroopsHolder> Stickman::GetTroopHolder() const {
+    return connectedTroopHolder;
 }
 
 void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
     originalPosition = pos;
     mySpotIndex = spotIndex;
+    homeNode = transform()->parent();
 }
 
-void Stickman::AddMoveListeners() {
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+void Stickman::AddMoveListeners(TrainSignals* train) {
     if (!train || movingToken.value != 0) return;
     const Ref<Stickman> self(this);
     const uint64_t owner = id().Packed();
@@ -176,7 +168,7 @@ void Stickman::AddMoveListeners() {
 
 void Stickman::RemoveMoveListeners() {
     if (movingToken.value == 0) return;
-    if (auto* train = static_cast<PlayerControllerTrain*>(listenedTrain.get())) {
+    if (TrainSignals* train = listenedTrain.get()) {
         train->movingEvent.Unsubscribe(movingToken.value);
         train->stoppedEvent.Unsubscribe(stoppedToken.value);
     }
@@ -246,11 +238,11 @@ void Stickman::MakeDelayedIdle() {
     if (mySword) mySword->SetTrigger("Idle");
 }
 
-void Stickman::AddTileAtStartOfList(TileController* tile) {
+void Stickman::AddTileAtStartOfList(Ref<TileController> tile) {
     myTargetTiles.insert(myTargetTiles.begin(), tile);
 }
 
-void Stickman::AddTileAtEndOfList(TileController* tile) {
+void Stickman::AddTileAtEndOfList(Ref<TileController> tile) {
     myTargetTiles.push_back(tile);
 }
 
@@ -284,8 +276,7 @@ void Stickman::Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float 
 void Stickman::OnTriggerEnter(Collider& other) {
     if (isIdleStickman) {
         isIdleStickman = false;
-        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-            train->AddByValue(1, 1);
+        recruitJoined.Invoke();
         Destroy(gameObject());
         return;
     }
@@ -293,11 +284,8 @@ void Stickman::OnTriggerEnter(Collider& other) {
     Stickman* o = other.gameObject()->GetComponent<Stickman>();
     if (!o || o->isDead || isDead) return;
     GameManager* gm = Manager();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    auto lowerCount = [train] {
-        if (train) train->ModifyTroopCount(-1, false);
-    };
-    if (gm && gm->gameState == GameState::Fight) {
+    auto lowerCount = [] { lostInFight.Invoke(); };
+    if (GameManager::IsIn(GameState::Fight)) {
         const bool otherFake = o->isFakeTroop;
         if (!isFakeTroop) {
             WeakHaptic();
@@ -351,13 +339,10 @@ void Stickman::Kill(DeathType deathType, float damageValue, bool isGiantKill) {
     isDead = true;
     PlaySplash(deathType);
     if (!isAI && !isIdleStickman) {
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (StateIs(GameState::InGame)) {
-            if (TroopsHolder* holder = connectedTroopHolder.get()) holder->RemoveTroop(false);
-            if (train) train->TroopGotKilled(deathType);
-        } else if (isGiantKill && deathType == DeathType::Boss && StateIs(GameState::Fight)) {
-            if (train) train->ModifyTroopCount(-1, false);
-        }
+        if (GameManager::IsIn(GameState::InGame))
+            killedInPlay.Invoke(*this, deathType);
+        else if (isGiantKill && deathType == DeathType::Boss && GameManager::IsIn(GameState::Fight))
+            lostInFight.Invoke();
     }
     // On every death, not only in play, so a raised train event never reaches a dead unit.
     RemoveMoveListeners();
@@ -404,9 +389,8 @@ void Stickman::GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall) {
     Vec3 target = targetEndPosition;
     if (isLeader) {
         IdleAnimation();
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (DestructabelWallManager* wall = train ? train->currentDestructableWallManager.get() : nullptr)
-            if (Transform* spot = wall->leaderDestination.get()) target = spot->position();
+        TrainSignals* train = TrainSignals::live.get();
+        if (Transform* spot = train ? train->LeaderWallDestination() : nullptr) target = spot->position();
     }
     currentTargetNavmeshPos = target;
     StartRoutine(*this, WallApproach(target, isSpecialRigidBodyWall, navAgenrDestructWallSpeed),
@@ -481,15 +465,13 @@ Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
         agent->isStopped = true;
     }
     while (true) {
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        TrainSignals* train = TrainSignals::live.get();
         if (!train || !train->temporaryStopSwipes) break;
         co_await NextFrame();
     }
     if (NavMeshAgent* a = myNavMeshAgent.get()) a->SetEnabled(false);
     co_await Seconds(0.05f);
-    Transform* home = oldParent.get();
-    if (!home)
-        if (TroopsHolder* holder = connectedTroopHolder.get()) home = holder->troopsParent.get();
+    Transform* home = oldParent ? oldParent.get() : homeNode.get();
     Transform* t = transform();
     if (home) t->SetParent(home, true);
     const Vec3 jitter(Random::Range(-randomDeltaRadius, randomDeltaRadius), 0.f,
@@ -504,7 +486,7 @@ Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
 
 void Stickman::MoveByNavMesh() {
     NavMeshAgent* agent = myNavMeshAgent.get();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    TrainSignals* train = TrainSignals::live.get();
     if (!agent) return;
     if (train) {
         agent->speed = train->snakePartsNavMeshSpeed;
@@ -512,20 +494,64 @@ void Stickman::MoveByNavMesh() {
         agent->radius = train->snakePartNavMeshRadius;
         agent->obstacleAvoidanceType = train->snakeStickmanObstacleAvoidance;
     }
-    TroopsHolder* holder = connectedTroopHolder.get();
-    Transform* spots = holder ? holder->spotsParent.get() : nullptr;
-    if (!spots || mySpotIndex < 0 || mySpotIndex >= spots->childCount()) return;
-    WalkTo(spots->children()[static_cast<size_t>(mySpotIndex)]->position());
+    // The car's spot markers share the troop node's frame, so the spot is the home position there.
+    if (Transform* home = homeNode.get()) WalkTo(home->TransformPoint(originalPosition));
 }
 
 void Stickman::ReEnableMyCollider() {
     if (Collider* col = myCollider.get()) col->SetTrigger(false);
 }
 
-void Stickman::EquipGearSword(SwordObject, bool) {}
-void Stickman::UnEquipGearSword() {}
-void Stickman::EquipGearHelmet(HelmetObject, bool) {}
-void Stickman::UnEquipGearHelmet() {}
+namespace {
+
+void DestroyChildren(Transform* parent) {
+    if (!parent) return;
+    // Detached at once, so a second equip in the same frame never sees the old model.
+    while (parent->childCount() > 0) {
+        GameObject* child = parent->GetChild(parent->childCount() - 1)->gameObject();
+        child->transform()->SetParent(nullptr, true);
+        Destroy(child);
+    }
+}
+
+void AttachCopy(const GameObject& model, Transform* parent, Vec3 pos, Vec3 euler, Vec3 scale) {
+    GameObject* copy = Instantiate(model, parent);
+    copy->SetActive(true);
+    copy->transform()->SetLocalPosition(pos);
+    copy->transform()->SetLocalEulerAngles(euler);
+    copy->transform()->SetLocalScale(scale);
+}
+
+void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
+    if (!sword) return;
+    if (auto* mesh = sword->GetComponent<MeshRenderer>()) mesh->SetEnabled(on);
+}
+
+}  // namespace
+
+void Stickman::EquipGearSword(SwordObject newSword, bool) {
+    UnEquipGearSword();
+    if (!newSword.theSword || !swordsParent) return;
+    ShowNormalSword(myNormalSword, false);
+    AttachCopy(*newSword.theSword, swordsParent.get(), newSword.localPosition, newSword.localEuler,
+               newSword.localScale);
+}
+
+void Stickman::UnEquipGearSword() {
+    DestroyChildren(swordsParent.get());
+    ShowNormalSword(myNormalSword, true);
+}
+
+void Stickman::EquipGearHelmet(HelmetObject newHelmet, bool) {
+    UnEquipGearHelmet();
+    if (newHelmet.helmetIndex < 0 || !newHelmet.theHelmet || !helmetsParent) return;
+    AttachCopy(*newHelmet.theHelmet, helmetsParent.get(), newHelmet.localPosition, newHelmet.localEuler,
+               newHelmet.localScale);
+}
+
+void Stickman::UnEquipGearHelmet() {
+    DestroyChildren(helmetsParent.get());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The fight
@@ -628,11 +654,8 @@ void Stickman::FightAI(bool isLeaderTarget) {
     if (!agent) return;
     agent->SetEnabled(true);
     Vec3 destination = Manager() ? Manager()->finalFightPosition : transform()->position();
-    if (isLeaderTarget)
-        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-            if (TroopsHolder* holder = train->myTroopsHolder.get())
-                if (Stickman* leader = holder->GetCurrentLeader())
-                    destination = leader->transform()->position();
+    if (isLeaderTarget && GameManager::armies.playerLeader)
+        if (Transform* leader = GameManager::armies.playerLeader()) destination = leader->position();
     agent->SetDestination(destination);
 }
 

@@ -21,7 +21,7 @@ struct BreakableRun {
     }
     /// Swipes up and runs until the head car's soldiers reach the wall; false if they never do.
     bool ReachWall() {
-        w.train->Swipe("UP");
+        w.train->Swipe(MoveDirection::UP);
         if (!w.RunUntil([&] { return wall->isTriggered; }, 300)) return false;
         contactTime = Time::time;
         return true;
@@ -120,7 +120,7 @@ TEST(BreakableWallTest, TooSmallAnArmyFailsPushesTheTrainBackAndTheWallReArms) {
     for (Stickman* s : r.w.AllSoldiers()) EXPECT_FALSE(s->GetIsTouchedWall());
     // Re-armed once the train moves again.
     EXPECT_FALSE(r.wall->m_BoxCollider->enabled());
-    r.w.train->Swipe("RIGHT");
+    r.w.train->Swipe(MoveDirection::RIGHT);
     r.w.Frames(3);
     EXPECT_TRUE(r.wall->m_BoxCollider->enabled());
 }
