@@ -7,7 +7,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
-#include "platform/scene/Transform.h"
 
 namespace tt::game {
 
@@ -18,28 +17,25 @@ void CrashCrate::Visit(FieldVisitor& v) {
     v("myNavMeshObstacle", myNavMeshObstacle);
 }
 
-void CrashCrate::ShowFractured() {
-    if (MeshRenderer* r = wholeCrate.get()) r->SetEnabled(false);
-    if (BoxCollider* b = boxCollider.get()) b->SetEnabled(false);
-    if (GameObject* f = fracturedCrate.get()) f->SetActive(true);
-}
-
 void CrashCrate::DestroyCrate() {
-    if (NavMeshObstacle* o = myNavMeshObstacle.get()) o->SetEnabled(false);
-    ShowFractured();
+    if (NavMeshObstacle* obstacle = myNavMeshObstacle.get()) obstacle->SetEnabled(false);
+    if (MeshRenderer* whole = wholeCrate.get()) whole->SetEnabled(false);
+    if (BoxCollider* box = boxCollider.get()) box->SetEnabled(false);
+    if (GameObject* pieces = fracturedCrate.get()) pieces->SetActive(true);
     if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayWood();
-    StartRoutine(*this, RelayerPieces(), "RelayerPieces");
+    StartRoutine(*this, PiecesToWallLayer(), "PiecesToWallLayer");
 }
 
-Routine CrashCrate::RelayerPieces() {
+Routine CrashCrate::PiecesToWallLayer() {
     co_await Seconds(0.1f);
-    if (GameObject* f = fracturedCrate.get())
-        for (Transform* piece : f->transform()->children())
+    if (GameObject* pieces = fracturedCrate.get())
+        for (Transform* piece : pieces->transform()->children())
             piece->gameObject()->layer = Layers::kDestructableWall;
 }
 
 void CrashCrate::Test() {
-    ShowFractured();
+    if (MeshRenderer* whole = wholeCrate.get()) whole->SetEnabled(false);
+    if (GameObject* pieces = fracturedCrate.get()) pieces->SetActive(true);
 }
 
 }  // namespace tt::game

@@ -1,13 +1,13 @@
 #pragma once
-// A crate that can shatter: its whole mesh gives way to its fractured pieces.
+// The look of a breakable crate: a whole crate that is swapped for its fractured pieces.
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
 namespace tt {
-class BoxCollider;
 class MeshRenderer;
+class BoxCollider;
 class NavMeshObstacle;
 }  // namespace tt
 
@@ -21,16 +21,14 @@ public:
     Ref<GameObject> fracturedCrate;
     Ref<NavMeshObstacle> myNavMeshObstacle;
 
+    /// Breaks the crate: the pieces take over, and join the destructible-wall layer 0.1 s later.
+    void DestroyCrate();
+    /// Shows the fractured crate only (no sound, layer or nav-mesh change).
+    void Test();
     void Visit(FieldVisitor& v) override;
 
-    /// Shatters the crate; 0.1 s later its pieces join the destructible-wall layer.
-    void DestroyCrate();
-    /// Shows the fractured crate only: no sound, no layer or nav-mesh change.
-    void Test();
-
 private:
-    void ShowFractured();
-    Routine RelayerPieces();
+    Routine PiecesToWallLayer();
 };
 
 }  // namespace tt::game
