@@ -110,10 +110,13 @@ int RunGame(const RunOptions& opt) {
     const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
-        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = false]() mutable {
-            if (done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
-            done = true;
-            game::GameManager::sharedInstance->InstantWin();
+        // The engine runs a copy of each hook, so the flag lives outside it; the level must have
+        // started, or its start would undo the win and a second one would be paid.
+        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = std::make_shared<bool>(false)] {
+            auto* gm = game::GameManager::sharedInstance.get();
+            if (*done || Time::unscaledTime < at || !gm || !gm->started()) return;
+            *done = true;
+            gm->InstantWin();
         });
     }
 
