@@ -38,8 +38,12 @@ namespace {
 /// Developer keys of the window: I wins the level at once, R restarts it.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
-        if (Input::GetKeyDown(Key::I) && game::GameManager::sharedInstance)
-            game::GameManager::sharedInstance->InstantWin();
+        // Only in play: a win from the menu would pay for a level that never started.
+        game::GameManager* gm = game::GameManager::sharedInstance.get();
+        if (Input::GetKeyDown(Key::I) && gm &&
+            (gm->gameState == game::GameState::InGame || gm->gameState == game::GameState::Fight ||
+             gm->gameState == game::GameState::BonusCrates))
+            gm->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
     });
 }
@@ -100,11 +104,6 @@ int RunGame(const RunOptions& opt) {
     AddDeveloperKeys(engine);
 
     const std::filesystem::path content = TT_CONTENT_DIR;
-    if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
-        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string()
-                  << "/" << opt.level << ".toml)\n";
-        return 2;
-    }
     game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
     game::RegisterLevelScenes(content / "levels");
     const std::string first = "Boot";
@@ -139,6 +138,9 @@ int RunGame(const RunOptions& opt) {
             auto* gm = game::GameManager::sharedInstance.get();
             std::cout << "result: " << (gm ? game::ToString(gm->gameState) : "no level") << " after "
                       << Time::frameCount << " frames\n";
+            // 0 a win, 1 a loss, 3 the time ran out or no level could be loaded.
+            const auto st = gm ? gm->gameState : game::GameState::MainMenu;
+            code = !gm ? 3 : st == game::GameState::Win ? 0 : st == game::GameState::Lose ? 1 : 3;
         }
         if (opt.dumpScene) engine.DumpScene(std::cout);
         if (opt.physicsStats && PhysicsWorld::Current())

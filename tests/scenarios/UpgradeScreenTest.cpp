@@ -9,7 +9,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/meta/UIManager.h"
+#include "game/ui/UIManager.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
 #include "game/units/UpgradeData.h"

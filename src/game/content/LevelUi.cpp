@@ -1,8 +1,8 @@
 #include "game/content/LevelUi.h"
 
-#include "game/meta/HideOnGameStart.h"
-#include "game/meta/LevelItemManager.h"
-#include "game/meta/UIManager.h"
+#include "game/ui/HideOnGameStart.h"
+#include "game/ui/LevelItemManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"

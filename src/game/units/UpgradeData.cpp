@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
 #include "game/shared/Services.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
@@ -42,9 +43,19 @@ Stickman* ReservedUnit(const Ref<GameObject>& reserved) {
 void UpgradeData::Awake() {
     if (!SingleInstance<UpgradeData>::Claim(this, sharedInstance)) return;
     MakeReservedStickman();
+    GameManager::upgradesFromLevel = [] {
+        return sharedInstance ? sharedInstance->minLevelToShowUpgrades : 5;
+    };
+    const Ref<UpgradeData> self(this);
+    GameManager::upgradesOpened.Subscribe(
+        [self] {
+            if (UpgradeData* u = self.get()) u->UpgradeAllVisuals();
+        },
+        id().Packed());
 }
 
 void UpgradeData::OnDestroy() {
+    GameManager::upgradesOpened.UnsubscribeOwner(id().Packed());
     SingleInstance<UpgradeData>::Release(this, sharedInstance);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/content/LevelUi.h"
-#include "game/meta/UIManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"

@@ -1,15 +1,23 @@
-#include "game/meta/LeaderboardManager.h"
+#include "game/ui/LeaderboardManager.h"
 
-#include "game/meta/UIManager.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/scene/SingleInstance.h"
 
 namespace tt::game {
 
 void LeaderboardManager::Awake() {
-    SingleInstance<LeaderboardManager>::Claim(this, sharedInstance);
+    if (!SingleInstance<LeaderboardManager>::Claim(this, sharedInstance)) return;
+    const Ref<LeaderboardManager> self(this);
+    GameManager::leaderboardDue.Subscribe(
+        [self](int pastScore, int newScore) {
+            if (LeaderboardManager* l = self.get()) l->ShowLeaderBoard(pastScore, newScore);
+        },
+        id().Packed());
 }
 
 void LeaderboardManager::OnDestroy() {
+    GameManager::leaderboardDue.UnsubscribeOwner(id().Packed());
     SingleInstance<LeaderboardManager>::Release(this, sharedInstance);
 }
 

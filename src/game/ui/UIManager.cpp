@@ -1,4 +1,4 @@
-#include "game/meta/UIManager.h"
+#include "game/ui/UIManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
-#include "game/meta/LevelItemManager.h"
+#include "game/ui/LevelItemManager.h"
 #include "game/units/UpgradableStickman.h"
 #include "game/units/UpgradeData.h"
 #include "platform/core/Time.h"
@@ -24,10 +24,34 @@
 namespace tt::game {
 
 void UIManager::Awake() {
-    SingleInstance<UIManager>::Claim(this, sharedInstance);
+    if (!SingleInstance<UIManager>::Claim(this, sharedInstance)) return;
+    const Ref<UIManager> self(this);
+    const uint64_t owner = id().Packed();
+    auto on = [self](void (UIManager::*fn)()) {
+        return [self, fn] {
+            if (UIManager* ui = self.get()) (ui->*fn)();
+        };
+    };
+    GameManager::levelOpened.Subscribe(on(&UIManager::InitUIManager), owner);
+    GameManager::upgradesOpened.Subscribe(on(&UIManager::ShowUpgradePanel), owner);
+    GameManager::gemsCounted.Subscribe(
+        [self](int gems) {
+            if (UIManager* ui = self.get()) ui->UpdateGemCount(gems);
+        },
+        owner);
+    GameManager::runWon.Subscribe(on(&UIManager::HideHud), owner);
+    GameManager::winScreenDue.Subscribe(on(&UIManager::ShowWinScreen), owner);
+    GameManager::loseScreenDue.Subscribe(on(&UIManager::ShowLoseScreen), owner);
 }
 
 void UIManager::OnDestroy() {
+    const uint64_t owner = id().Packed();
+    GameManager::levelOpened.UnsubscribeOwner(owner);
+    GameManager::upgradesOpened.UnsubscribeOwner(owner);
+    GameManager::gemsCounted.UnsubscribeOwner(owner);
+    GameManager::runWon.UnsubscribeOwner(owner);
+    GameManager::winScreenDue.UnsubscribeOwner(owner);
+    GameManager::loseScreenDue.UnsubscribeOwner(owner);
     SingleInstance<UIManager>::Release(this, sharedInstance);
 }
 
@@ -222,8 +246,7 @@ void UIManager::OnClickStartGame() {
     Show(mainMenu, false);
     Show(hud, true);
     // The same tap may already have started the run through the tap surface.
-    if (GameManager::sharedInstance && GameManager::sharedInstance->gameState == GameState::MainMenu)
-        GameManager::sharedInstance->Startgame();
+    if (GameManager::IsIn(GameState::MainMenu)) GameManager::sharedInstance->Startgame();
 }
 
 void UIManager::OnClickSettings() {
@@ -237,7 +260,7 @@ void UIManager::OnClickExitSettings() {
 }
 
 void UIManager::OnClickRestart() {
-    if (GameManager::sharedInstance && GameManager::sharedInstance->gameState != GameState::Lose)
+    if (GameManager::sharedInstance && !GameManager::IsIn(GameState::Lose))
         GameData::IncrementLevelAttempts();
     Click();
     Engine::Get().scenes().ReloadActiveScene();
