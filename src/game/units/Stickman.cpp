@@ -1,11 +1,13 @@
 #include "game/units/Stickman.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
@@ -359,6 +361,113 @@ bool Stickman::IsAgentOnNavMesh() const {
     const auto hit = NavMesh::SamplePosition(p, onMeshThreshold);
     if (!hit) return false;
     return NearlyEqual(hit->position.x, p.x) && NearlyEqual(hit->position.z, p.z) && p.y >= hit->position.y;
+}
+
+void Stickman::ReEnableMyCollider() {
+    if (Collider* c = myCollider.get()) c->SetTrigger(false);
+}
+
+bool Stickman::WalkTo(Vec3 target, float stoppingDistance) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent) return false;
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->updatePosition = true;
+    agent->isStopped = false;
+    if (!agent->isOnNavMesh() && !agent->Warp(transform()->position())) return false;
+    agent->stoppingDistance = stoppingDistance;
+    return agent->SetDestination(target);
+}
+
+void Stickman::GoDestroyBonusCrates(Vec3 position) {
+    myCollider = gameObject()->GetComponent<Collider>();
+    StartRoutine(*this, BonusCratesCR(position), "BonusCratesCR");
+}
+
+Routine Stickman::BonusCratesCR(Vec3 position) {
+    GameManager* gm = Manager();
+    const bool normalLevel = !gm || gm->levelType == LevelType::NORMAL;
+    if (Rigidbody* body = gameObject()->GetComponent<Rigidbody>()) {
+        myTempRb = body;
+        AddRemoveCustomRb(false);
+        if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(true);
+        co_await EndOfFrame();
+    } else if (normalLevel) {
+        // Back to the fight point first, so the army leaves the arena as one column.
+        if (WalkTo(lastNavmeshPosition, 0.f))
+            while (math::Distance(transform()->position(), lastNavmeshPosition) > 3.f) co_await NextFrame();
+    }
+    // A unit that cannot walk there charges from where it stands.
+    if (WalkTo(position, 1.f)) {
+        float stuck = 0.f;
+        while (transform()->position().z + 1.f < position.z) {
+            if (transform()->position().z + 1.f > position.z - 2.f) {
+                stuck += Time::deltaTime;
+                if (stuck > 4.f) {
+                    Log::Info("breaking loop!");
+                    break;
+                }
+            }
+            co_await NextFrame();
+        }
+    }
+    if (myAnimator) {
+        myAnimator->SetSpeed(1.5f);
+        myAnimator->SetTrigger("Running");
+    }
+    HoldSwordInHand();
+    AddRemoveCustomRb(true);
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    if (group == PlayerABGroup::Control)
+        if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    const float force = gm ? gm->armyAttackForce : 100.f;
+    while (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (group == PlayerABGroup::ab_end_jump) {
+            constexpr float kLane = 2.25f;
+            Vec3 p = transform()->position();
+            if (std::fabs(p.x) > kLane) {
+                p.x = std::clamp(p.x, -kLane, kLane);
+                transform()->SetPosition(p);
+                rb->velocity.x = 0.f;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+void Stickman::ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot) {
+    if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    if (isAquiredSlot) {
+        joinedPyramid.Invoke();
+        if (Rigidbody* rb = myTempRb.get()) rb->isKinematic = true;
+    }
+    pyramidsClimbedIds.push_back(pyramidID);
+    Tweens::Move(*transform(), pos, 0.5f).OnComplete([this, isAquiredSlot] {
+        if (!isAquiredSlot || !myAnimator) return;
+        myAnimator->SetSpeed(1.f);
+        myAnimator->SetTrigger("Sword Idle");
+    });
+}
+
+bool Stickman::CheckIfPyramidClimbed(int idToCheck) const {
+    return std::find(pyramidsClimbedIds.begin(), pyramidsClimbedIds.end(), idToCheck) !=
+           pyramidsClimbedIds.end();
+}
+
+void Stickman::MilestoneJump(float targetY) {
+    Tweens::MoveY(*transform(), isLeader ? targetY + 0.5f : targetY, 0.25f);
+}
+
+void Stickman::RampJump(float YTargetDelta, float goUpTime, float goDownTime) {
+    if (isJumping) return;
+    isJumping = true;
+    const float y0 = transform()->position().y;
+    Tweens::MoveY(*transform(), y0 + YTargetDelta, goUpTime).OnComplete([this, y0, goDownTime] {
+        Tweens::MoveY(*transform(), y0, goDownTime).SetEase(Ease::InOutBack).OnComplete([this] {
+            isJumping = false;
+        });
+    });
 }
 
 // Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.
