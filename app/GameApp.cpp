@@ -1,5 +1,8 @@
 #include "GameApp.h"
 
+#include "FrameStatsLog.h"
+
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -35,12 +38,15 @@ namespace tt::app {
 
 namespace {
 
-/// Developer keys of the window: I wins the level at once, R restarts it.
+/// Developer keys of the window: I wins the level at once, R restarts it, F3 shows the frame
+/// statistics.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
         if (Input::GetKeyDown(Key::I) && game::GameManager::sharedInstance)
             game::GameManager::sharedInstance->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
+        if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
+            r->debugOverlayVisible = !r->debugOverlayVisible;
     });
 }
 
@@ -117,6 +123,15 @@ int RunGame(const RunOptions& opt) {
         });
     }
 
+    FrameStatsLog frameStats;
+    if (!opt.frameStatsFile.empty()) {
+        std::string error;
+        if (!frameStats.Open(opt.frameStatsFile, error)) {
+            std::cerr << "trooptrain: " << error << "\n";
+            return 2;
+        }
+    }
+
     int code = 0;
     if (opt.headless) {
         Screen::width = Screen::kDesignWidth;
@@ -126,7 +141,13 @@ int RunGame(const RunOptions& opt) {
         // --until-end stops at a win or a loss (ten minutes of game time at most).
         const int frames = opt.frames >= 0 ? opt.frames : opt.untilEnd ? 60 * 600 : 60;
         for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.f / 60.f);
+            if (frameStats.isOpen())
+                frameStats.Add(
+                    engine.stats().renderMilliseconds,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
             if (opt.untilEnd && game::GameManager::sharedInstance) {
                 auto st = game::GameManager::sharedInstance->gameState;
                 if (st == game::GameState::Win || st == game::GameState::Lose) break;
@@ -158,9 +179,14 @@ int RunGame(const RunOptions& opt) {
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
         if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (frameStats.isOpen())
+            loop.onFrame = [&frameStats](double renderMs, double totalMs) {
+                frameStats.Add(renderMs, totalMs);
+            };
         code = RunWindowLoop(engine, *window, renderer, loop);
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }
+    if (frameStats.isOpen()) std::cout << frameStats.Summary() << "\n";
     engine.DestroySceneObjects();
     services.prefs.reset();
     services.folder.reset();
