@@ -42,8 +42,12 @@ namespace {
 /// statistics.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
-        if (Input::GetKeyDown(Key::I) && game::GameManager::sharedInstance)
-            game::GameManager::sharedInstance->InstantWin();
+        // Only in play: a win from the menu would pay for a level that never started.
+        game::GameManager* gm = game::GameManager::sharedInstance.get();
+        if (Input::GetKeyDown(Key::I) && gm &&
+            (gm->gameState == game::GameState::InGame || gm->gameState == game::GameState::Fight ||
+             gm->gameState == game::GameState::BonusCrates))
+            gm->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
         if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
             r->debugOverlayVisible = !r->debugOverlayVisible;
@@ -106,19 +110,16 @@ int RunGame(const RunOptions& opt) {
     AddDeveloperKeys(engine);
 
     const std::filesystem::path content = TT_CONTENT_DIR;
-    if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
-        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string()
-                  << "/" << opt.level << ".toml)\n";
-        return 2;
-    }
     game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
     game::RegisterLevelScenes(content / "levels");
     const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
-        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = false]() mutable {
-            if (done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
-            done = true;
+        // Once per run: the flag lives outside the hook, which the engine copies for each call.
+        auto done = std::make_shared<bool>(false);
+        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done] {
+            if (*done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
+            *done = true;
             game::GameManager::sharedInstance->InstantWin();
         });
     }
@@ -157,6 +158,9 @@ int RunGame(const RunOptions& opt) {
             auto* gm = game::GameManager::sharedInstance.get();
             std::cout << "result: " << (gm ? game::ToString(gm->gameState) : "no level") << " after "
                       << Time::frameCount << " frames\n";
+            // 0 a win, 1 a loss, 3 the time ran out or no level could be loaded.
+            const auto st = gm ? gm->gameState : game::GameState::MainMenu;
+            code = !gm ? 3 : st == game::GameState::Win ? 0 : st == game::GameState::Lose ? 1 : 3;
         }
         if (opt.dumpScene) engine.DumpScene(std::cout);
         if (opt.physicsStats && PhysicsWorld::Current())

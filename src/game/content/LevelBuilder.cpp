@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
@@ -187,7 +188,10 @@ void BuildLevel(const LevelDesc& desc) {
         ApplyManager(desc, "timeslow", slow);
     }
 
-    if (hasFinal) BuildFightArena(desc, finalPos, placedEnemies);
+    if (hasFinal) {
+        const Vec3 fightSpot = BuildFightArena(desc, finalPos, placedEnemies);
+        BuildEndScenery(fightSpot, finalPos.z + desc.pitch * 0.5f, desc.name.c_str());
+    }
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

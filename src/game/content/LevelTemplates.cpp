@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/content/BonusTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
@@ -431,6 +432,7 @@ void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
     RegisterFightTemplates();
+    RegisterBonusTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

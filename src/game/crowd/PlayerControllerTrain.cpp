@@ -88,6 +88,9 @@ void PlayerControllerTrain::ListenToSoldiers() {
         Stickman::lostInFight.Subscribe([] {
             if (PlayerControllerTrain* train = sharedInstance.get()) train->ModifyTroopCount(-1, false);
         });
+        Stickman::joinedPyramid.Subscribe([] {
+            if (PlayerControllerTrain* train = sharedInstance.get()) train->ModifyTroopCount(-1, false);
+        });
         return true;
     }();
     (void)installed;

@@ -1,11 +1,13 @@
 #include "game/units/Stickman.h"
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
+#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
@@ -361,6 +363,113 @@ bool Stickman::IsAgentOnNavMesh() const {
     return NearlyEqual(hit->position.x, p.x) && NearlyEqual(hit->position.z, p.z) && p.y >= hit->position.y;
 }
 
+void Stickman::ReEnableMyCollider() {
+    if (Collider* c = myCollider.get()) c->SetTrigger(false);
+}
+
+bool Stickman::WalkTo(Vec3 target, float stoppingDistance) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent) return false;
+    if (!agent->enabled()) agent->SetEnabled(true);
+    agent->updatePosition = true;
+    agent->isStopped = false;
+    if (!agent->isOnNavMesh() && !agent->Warp(transform()->position())) return false;
+    agent->stoppingDistance = stoppingDistance;
+    return agent->SetDestination(target);
+}
+
+void Stickman::GoDestroyBonusCrates(Vec3 position) {
+    myCollider = gameObject()->GetComponent<Collider>();
+    StartRoutine(*this, BonusCratesCR(position), "BonusCratesCR");
+}
+
+Routine Stickman::BonusCratesCR(Vec3 position) {
+    GameManager* gm = Manager();
+    const bool normalLevel = !gm || gm->levelType == LevelType::NORMAL;
+    if (Rigidbody* body = gameObject()->GetComponent<Rigidbody>()) {
+        myTempRb = body;
+        AddRemoveCustomRb(false);
+        if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(true);
+        co_await EndOfFrame();
+    } else if (normalLevel) {
+        // Back to the fight point first, so the army leaves the arena as one column.
+        if (WalkTo(lastNavmeshPosition, 0.f))
+            while (math::Distance(transform()->position(), lastNavmeshPosition) > 3.f) co_await NextFrame();
+    }
+    // A unit that cannot walk there charges from where it stands.
+    if (WalkTo(position, 1.f)) {
+        float stuck = 0.f;
+        while (transform()->position().z + 1.f < position.z) {
+            if (transform()->position().z + 1.f > position.z - 2.f) {
+                stuck += Time::deltaTime;
+                if (stuck > 4.f) {
+                    Log::Info("breaking loop!");
+                    break;
+                }
+            }
+            co_await NextFrame();
+        }
+    }
+    if (myAnimator) {
+        myAnimator->SetSpeed(1.5f);
+        myAnimator->SetTrigger("Running");
+    }
+    HoldSwordInHand();
+    AddRemoveCustomRb(true);
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    if (group == PlayerABGroup::Control)
+        if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    const float force = gm ? gm->armyAttackForce : 100.f;
+    while (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (group == PlayerABGroup::ab_end_jump) {
+            constexpr float kLane = 2.25f;
+            Vec3 p = transform()->position();
+            if (std::fabs(p.x) > kLane) {
+                p.x = std::clamp(p.x, -kLane, kLane);
+                transform()->SetPosition(p);
+                rb->velocity.x = 0.f;
+            }
+        }
+        co_await NextFrame();
+    }
+}
+
+void Stickman::ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot) {
+    if (Collider* c = myCollider.get()) c->SetTrigger(true);
+    if (isAquiredSlot) {
+        joinedPyramid.Invoke();
+        if (Rigidbody* rb = myTempRb.get()) rb->isKinematic = true;
+    }
+    pyramidsClimbedIds.push_back(pyramidID);
+    Tweens::Move(*transform(), pos, 0.5f).OnComplete([this, isAquiredSlot] {
+        if (!isAquiredSlot || !myAnimator) return;
+        myAnimator->SetSpeed(1.f);
+        myAnimator->SetTrigger("Sword Idle");
+    });
+}
+
+bool Stickman::CheckIfPyramidClimbed(int idToCheck) const {
+    return std::find(pyramidsClimbedIds.begin(), pyramidsClimbedIds.end(), idToCheck) !=
+           pyramidsClimbedIds.end();
+}
+
+void Stickman::MilestoneJump(float targetY) {
+    Tweens::MoveY(*transform(), isLeader ? targetY + 0.5f : targetY, 0.25f);
+}
+
+void Stickman::RampJump(float YTargetDelta, float goUpTime, float goDownTime) {
+    if (isJumping) return;
+    isJumping = true;
+    const float y0 = transform()->position().y;
+    Tweens::MoveY(*transform(), y0 + YTargetDelta, goUpTime).OnComplete([this, y0, goDownTime] {
+        Tweens::MoveY(*transform(), y0, goDownTime).SetEase(Ease::InOutBack).OnComplete([this] {
+            isJumping = false;
+        });
+    });
+}
+
 // Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.
 void Stickman::GoPush(Vec3, bool) {}
 void Stickman::ReturnToLine(bool isSpecialRbWall) {
@@ -547,14 +656,19 @@ void Stickman::GiantHit() {
     if (gm) gm->MakeShake(2.f, true);
     const LayerMask troops(gm ? static_cast<uint32_t>(gm->playerStickmanLayer) : 0u);
     const Vec3 p = transform()->position();
-    const auto found = Physics::OverlapSphere(p, detectionRadius, troops);
+    std::vector<Ref<Stickman>> found;
+    for (Collider* c : Physics::OverlapSphere(p, detectionRadius, troops))
+        if (Stickman* s = c->gameObject()->GetComponent<Stickman>()) found.emplace_back(s);
     const size_t kills = std::min(found.size(), static_cast<size_t>(std::max(giantSmashKillAmount, 0)));
     for (size_t i = 0; i < kills; ++i)
-        if (Stickman* s = found[i]->gameObject()->GetComponent<Stickman>())
-            s->Kill(DeathType::Boss, 2.f, true);
-    // Asked again: the units just killed are still there until the frame ends, and get pushed too.
+        if (Stickman* s = found[i].get()) s->Kill(DeathType::Boss, 2.f, true);
+    // Everyone in reach is pushed, the units just killed too: they stay until the frame ends, but
+    // queries no longer report them, so the first lookup is kept and the second adds newcomers.
     for (Collider* c : Physics::OverlapSphere(p, detectionRadius, troops))
-        if (Stickman* s = c->gameObject()->GetComponent<Stickman>()) s->GetPushedBack(p, repelForce);
+        if (Stickman* s = c->gameObject()->GetComponent<Stickman>())
+            if (std::find(found.begin(), found.end(), Ref<Stickman>(s)) == found.end()) found.emplace_back(s);
+    for (const Ref<Stickman>& r : found)
+        if (Stickman* s = r.get()) s->GetPushedBack(p, repelForce);
 }
 
 void Stickman::GetPushedBack(Vec3 objectPushMe, float forcePower) {

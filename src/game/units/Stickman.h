@@ -71,6 +71,8 @@ public:
     static inline Event<> recruitJoined;
     /// The fight cost the army one soldier.
     static inline Event<> lostInFight;
+    /// A soldier took a slot of a pyramid: it stays there and leaves the army count.
+    static inline Event<> joinedPyramid;
 
     void Awake() override;
     void Start() override;
@@ -131,6 +133,16 @@ public:
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
     void MoveByNavMesh();
+    /// Makes the collider solid again (not a trigger).
+    void ReEnableMyCollider();
+
+    // Bonus phase: the run at the crates or the pyramid, climbing, jumps.
+    void GoDestroyBonusCrates(Vec3 position);
+    void ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot);
+    bool CheckIfPyramidClimbed(int idToCheck) const;
+    void MilestoneJump(float targetY);
+    void RampJump(float YTargetDelta, float goUpTime, float goDownTime);
+    bool GetIsJumping() const { return isJumping; }
     // Gear (sword and helmet models); bodies come with the upgrade work.
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
     void UnEquipGearSword();
@@ -155,6 +167,9 @@ private:
     Routine GiantAI();
     Routine PlayerCelebrate();
     void HoldSwordInHand();
+    Routine BonusCratesCR(Vec3 position);
+    /// Sends the agent to `target` (warped onto the mesh first); false when it cannot walk there.
+    bool WalkTo(Vec3 target, float stoppingDistance);
 
     Ref<TroopsHolder> connectedTroopHolder;
     int mySpotIndex = 0;

@@ -77,7 +77,7 @@ const BrokenCase kBroken[] = {
     {"unknown kind",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.z.\n.S.\n\"\"\"\n[legend]\nz = { kind = \"zebra\" }\n", 8,
      "legend 'z': unknown kind \"zebra\" (expected tile, start, wall, final, gate, obstacle, mover, rotator, "
-     "recruit, enemy, giant, hole)"},
+     "recruit, enemy, giant, bonuscrate, milestone, pyramid, jumppad, ramp, chest, gem, hole)"},
     {"built-in character redefined",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend]\nS = \"gate\"\n", 7,
      "legend character 'S' is built in (start)"},
