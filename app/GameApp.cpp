@@ -115,12 +115,13 @@ int RunGame(const RunOptions& opt) {
     const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
-        // Once per run: the flag lives outside the hook, which the engine copies for each call.
-        auto done = std::make_shared<bool>(false);
-        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done] {
-            if (*done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
+        // The engine runs a copy of each hook, so the flag lives outside it; the level must have
+        // started, or its start would undo the win and a second one would be paid.
+        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = std::make_shared<bool>(false)] {
+            auto* gm = game::GameManager::sharedInstance.get();
+            if (*done || Time::unscaledTime < at || !gm || !gm->started()) return;
             *done = true;
-            game::GameManager::sharedInstance->InstantWin();
+            gm->InstantWin();
         });
     }
 

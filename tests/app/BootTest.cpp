@@ -77,13 +77,19 @@ TEST(Boot, TapInTheMainMenuStartsTheLevel) {
     EXPECT_EQ(events.back()["level"], "1");
 }
 
-TEST(Boot, InstantWinAdvancesTheSavedLevel) {
-    fs::path dir = FreshDir("win");
-    ASSERT_EQ(RunGame("--headless --frames 240 --instant-win-at 2 --data-dir " + dir.string()), 0);
-    auto save = tt::storage::LoadSave(dir / "player.xr");
-    ASSERT_TRUE(save.IsOk());
-    EXPECT_EQ(save.Value().fakeLevelNumber, 2);
-    EXPECT_EQ(save.Value().money, 55);
+TEST(Boot, InstantWinAdvancesTheSavedLevelOnce) {
+    // 0.1 s is before the level scene exists: the win waits for the level to start.
+    for (const char* at : {"0.1", "2"}) {
+        SCOPED_TRACE(at);
+        fs::path dir = FreshDir("win");
+        ASSERT_EQ(RunGame("--headless --frames 240 --instant-win-at " + std::string(at) + " --data-dir " +
+                          dir.string()),
+                  0);
+        auto save = tt::storage::LoadSave(dir / "player.xr");
+        ASSERT_TRUE(save.IsOk());
+        EXPECT_EQ(save.Value().fakeLevelNumber, 2);
+        EXPECT_EQ(save.Value().money, 55);
+    }
 }
 
 TEST(Boot, BadInputIsRefusedWithAMessageAndTheSaveIsKept) {
