@@ -1,5 +1,8 @@
 #include "GameApp.h"
 
+#include "FrameStatsLog.h"
+
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -28,7 +31,8 @@ namespace tt::app {
 
 namespace {
 
-/// Developer keys of the window: I wins the level at once, R restarts it.
+/// Developer keys of the window: I wins the level at once, R restarts it, F3 shows the frame
+/// statistics.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
         // Only in play: a win from the menu would pay for a level that never started.
@@ -38,6 +42,8 @@ void AddDeveloperKeys(Engine& engine) {
              gm->gameState == game::GameState::BonusCrates))
             gm->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
+        if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
+            r->debugOverlayVisible = !r->debugOverlayVisible;
     });
 }
 
@@ -98,6 +104,15 @@ int RunGame(const RunOptions& opt) {
         });
     }
 
+    FrameStatsLog frameStats;
+    if (!opt.frameStatsFile.empty()) {
+        std::string error;
+        if (!frameStats.Open(opt.frameStatsFile, error)) {
+            std::cerr << "trooptrain: " << error << "\n";
+            return 2;
+        }
+    }
+
     int code = 0;
     if (opt.headless) {
         systems.StartRenderer();
@@ -105,7 +120,13 @@ int RunGame(const RunOptions& opt) {
         // --until-end stops at a win or a loss (ten minutes of game time at most).
         const int frames = opt.frames >= 0 ? opt.frames : opt.untilEnd ? 60 * 600 : 60;
         for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.f / 60.f);
+            if (frameStats.isOpen())
+                frameStats.Add(
+                    engine.stats().renderMilliseconds,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
             if (opt.untilEnd && game::GameManager::sharedInstance) {
                 auto st = game::GameManager::sharedInstance->gameState;
                 if (st == game::GameState::Win || st == game::GameState::Lose) break;
@@ -140,9 +161,14 @@ int RunGame(const RunOptions& opt) {
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
         if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (frameStats.isOpen())
+            loop.onFrame = [&frameStats](double renderMs, double totalMs) {
+                frameStats.Add(renderMs, totalMs);
+            };
         code = RunWindowLoop(engine, *systems.window, renderer, loop);
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }
+    if (frameStats.isOpen()) std::cout << frameStats.Summary() << "\n";
     engine.DestroySceneObjects();
     services.prefs.reset();
     services.folder.reset();
