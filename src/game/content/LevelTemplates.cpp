@@ -11,6 +11,7 @@
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/Follower.h"
 #include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
@@ -431,6 +432,7 @@ GameObject* MakeFinalGateArchTemplate() {
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
+    RegisterWallTemplates();
     RegisterFightTemplates();
     RegisterBonusTemplates();
     Engine& e = Engine::Get();
