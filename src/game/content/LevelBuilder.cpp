@@ -8,6 +8,7 @@
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WorldScenery.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
@@ -189,6 +190,7 @@ void BuildLevel(const LevelDesc& desc) {
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());
     ApplyManager(desc, "theme", ThemeManager::sharedInstance.get());
+    BuildWorldScenery(desc);
     // A testing aid: a level with a [timeslow] table runs in slow motion.
     if (desc.Manager("timeslow")) {
         auto* slow = GameObject::Create("TimeSlow")->AddComponent<TimeSlow>();
