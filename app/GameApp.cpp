@@ -101,8 +101,8 @@ int RunGame(const RunOptions& opt) {
 
     const std::filesystem::path content = TT_CONTENT_DIR;
     if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
-        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string() << "/"
-                  << opt.level << ".toml)\n";
+        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string()
+                  << "/" << opt.level << ".toml)\n";
         return 2;
     }
     game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});

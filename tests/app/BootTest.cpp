@@ -117,15 +117,16 @@ TEST(Tools, SaveShowPrintsTheRecordOrWhyNot) {
 
 TEST(Determinism, SameSeedAndInputGiveTheSameRun) {
     fs::path dir = FreshDir("det");
-    std::ofstream(dir / "play.txt") << "1.0 tap 270 155\n2.0 swipe 270 300 270 600 0.2\n3.5 swipe 270 500 450 500 0.2\n"
-                                       "5.0 swipe 270 600 270 300 0.2\n";
+    std::ofstream(dir / "play.txt")
+        << "1.0 tap 270 155\n2.0 swipe 270 300 270 600 0.2\n3.5 swipe 270 500 450 500 0.2\n"
+           "5.0 swipe 270 600 270 300 0.2\n";
     std::string dumps[2];
     for (int i = 0; i < 2; ++i) {
         fs::path data = dir / ("data" + std::to_string(i));
         fs::create_directories(data);
         fs::path out = dir / ("dump" + std::to_string(i) + ".txt");
-        ASSERT_EQ(RunGame("--headless --seed 7 --frames 420 --dump-scene --data-dir " + data.string() + " --input " +
-                              (dir / "play.txt").string(),
+        ASSERT_EQ(RunGame("--headless --seed 7 --frames 420 --dump-scene --data-dir " + data.string() +
+                              " --input " + (dir / "play.txt").string(),
                           out),
                   0);
         dumps[i] = Read(out);

@@ -18,7 +18,9 @@
 
 namespace tt::game {
 
-std::string ABTestsManager::ApplicationVersion() { return versionOverride.empty() ? TT_VERSION : versionOverride; }
+std::string ABTestsManager::ApplicationVersion() {
+    return versionOverride.empty() ? TT_VERSION : versionOverride;
+}
 
 void ABTestsManager::Awake() {
     if (!SingleInstance<ABTestsManager>::Claim(this, Instance)) return;

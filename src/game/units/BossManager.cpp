@@ -12,7 +12,8 @@ void BossManager::Awake() {
 }
 
 void BossManager::UpdateTroopsText() {
-    if (troopsCountText && bossTroopsParent) troopsCountText->text = std::to_string(bossTroopsParent->childCount());
+    if (troopsCountText && bossTroopsParent)
+        troopsCountText->text = std::to_string(bossTroopsParent->childCount());
 }
 
 void BossManager::OnDestroy() {

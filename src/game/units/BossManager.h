@@ -1,9 +1,9 @@
 #pragma once
 // The enemy army of a level: its soldiers are the children of the node tagged "Boss Troops Parent".
 
+#include "platform/render/TextMesh.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
-#include "platform/render/TextMesh.h"
 
 namespace tt::game {
 
