@@ -1,5 +1,6 @@
 // Every normal level of the catalogue: it passes the validator, and its input script, played
-// headless from the main menu, brings the train's head onto the final gate's tile without losing.
+// headless from the main menu, brings the train's head onto the final gate's tile without losing
+// and then wins the fight.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,23 @@
 namespace tt::scenarios {
 namespace {
 
-std::vector<std::string> NormalLevels() {
+std::vector<std::string> CatalogueLevels(bool boss) {
     game::LevelManager catalogue;
     std::string problems = catalogue.LoadCatalogue(LevelsFolder() / "catalogue.toml");
     std::vector<std::string> out;
-    for (auto& sos : catalogue.levels)
+    for (auto& sos : boss ? catalogue.bossLevels : catalogue.levels)
         if (sos) out.push_back(sos->sceneName);
     if (!problems.empty() || out.empty()) out.push_back("catalogue problems: " + problems);
+    return out;
+}
+
+std::vector<std::string> NormalLevels() {
+    return CatalogueLevels(false);
+}
+
+std::vector<std::string> PlayedLevels() {
+    std::vector<std::string> out = CatalogueLevels(false);
+    for (std::string& boss : CatalogueLevels(true)) out.push_back(std::move(boss));
     return out;
 }
 
@@ -47,7 +58,7 @@ TEST_P(ShippedLevel, PassesTheValidator) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_P(ShippedLevel, ScriptReachesTheFinalGateWithoutLosing) {
+TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
     const std::string level = GetParam();
     ScenarioWorld w(level);
     game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (level + ".toml"));
@@ -82,15 +93,25 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateWithoutLosing) {
     EXPECT_GT(game::PlayerControllerTrain::sharedInstance->currentArmyCount, 0);
     // The gates on each scripted path, worked out by hand from the level file (Level8's bar
     // sweeps one soldier off the last straight).
-    const std::map<std::string, int> expectedArmy = {{"Level1", 10}, {"Level2", 16}, {"Level3", 9},
-                                                     {"Level4", 12}, {"Level5", 14}, {"Level6", 18},
-                                                     {"Level7", 15}, {"Level8", 37}};
+    const std::map<std::string, int> expectedArmy = {
+        {"Level1", 10}, {"Level2", 16}, {"Level3", 9},  {"Level4", 12}, {"Level5", 14},
+        {"Level6", 18}, {"Level7", 15}, {"Level8", 37}, {"Boss1", 36},  {"Boss2", 45}};
     if (auto it = expectedArmy.find(level); it != expectedArmy.end()) {
         EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, it->second) << level;
     }
+
+    // The fight and what follows it, by play alone.
+    auto* gm = game::GameManager::sharedInstance.get();
+    for (int i = 0;
+         i < 60 * 30 && gm->gameState != game::GameState::Win && gm->gameState != game::GameState::Lose; ++i)
+        w.Frames(1);
+    EXPECT_EQ(gm->gameState, game::GameState::Win) << level << " ends in " << game::ToString(gm->gameState);
+    if (read.desc.type == game::LevelType::BOSS) {
+        EXPECT_EQ(gm->GetGiantStickman(), nullptr) << level << ": the giant survived";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(NormalLevels()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(PlayedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string n;
                              for (char c : info.param)

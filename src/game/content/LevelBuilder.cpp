@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
@@ -120,6 +121,7 @@ void BuildLevel(const LevelDesc& desc) {
     PlayerControllerTrain* train = nullptr;
     Vec3 finalPos(0);
     bool hasFinal = false;
+    std::vector<GameObject*> placedEnemies;
     for (const Placement& p : desc.placements) {
         const std::string& kind = desc.entries[p.entry].kind;
         if (kind == "start") {
@@ -129,7 +131,9 @@ void BuildLevel(const LevelDesc& desc) {
             if (train) ApplyManager(desc, "train", train);
             continue;
         }
-        PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
+        GameObject* placed =
+            PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
+        if (placed && (kind == "enemy" || kind == "giant")) placedEnemies.push_back(placed);
         if (kind == "final") {
             finalPos = desc.CellPosition(p.col, p.row);
             hasFinal = true;
@@ -146,8 +150,6 @@ void BuildLevel(const LevelDesc& desc) {
     shapes->transform()->SetPosition(fightSpot);
 
     BuildLevelCommon();
-    if (GameObject* bossParent = FindWithTag("Boss Troops Parent"))
-        bossParent->transform()->SetPosition(fightSpot);
 
     GameManager* gm = GameManager::sharedInstance.get();
     if (gm) {
@@ -164,7 +166,6 @@ void BuildLevel(const LevelDesc& desc) {
         gm->leaderScaleIncreaseFactor = 1.25f;
         gm->leaderYPosIncrease = 0.f;
         if (hasFinal) {
-            gm->SetFinalFightPosition(fightSpot);
             gm->conffetiParent =
                 Instantiate(*LevelTemplate(templates::kConfetti), finalPos, Quat(1, 0, 0, 0));
         }
@@ -196,6 +197,8 @@ void BuildLevel(const LevelDesc& desc) {
         auto* slow = GameObject::Create("TimeSlow")->AddComponent<TimeSlow>();
         ApplyManager(desc, "timeslow", slow);
     }
+
+    if (hasFinal) BuildFightArena(desc, finalPos, placedEnemies);
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

@@ -1,5 +1,7 @@
 #include "game/content/LevelFile.h"
 
+#include "game/content/FightTemplates.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -10,8 +12,12 @@
 #include <sstream>
 
 #include "game/content/LevelKinds.h"
+#include "game/content/LevelLimits.h"
+#include "game/content/LevelShape.h"
 #include "game/content/LevelTemplates.h"
+#include "game/shared/TomlShape.h"
 #include "platform/scene/Component.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace tt::game {
 
@@ -40,34 +46,46 @@ std::string CharName(char c) {
     return std::string("'") + c + "'";
 }
 
-bool ToFieldValue(const toml::node& n, FieldValue& out) {
+/// Converts a TOML value; "" on success, else why it cannot be a field value.
+std::string ToFieldValue(const toml::node& n, FieldValue& out) {
     if (auto* v = n.as_integer()) {
         out = FieldValue(static_cast<int64_t>(v->get()));
-        return true;
+        return {};
     }
     if (auto* v = n.as_floating_point()) {
         out = FieldValue(v->get());
-        return true;
+        return {};
     }
     if (auto* v = n.as_boolean()) {
         out = FieldValue(v->get());
-        return true;
+        return {};
     }
     if (auto* v = n.as_string()) {
+        if (v->get().size() > LevelLimits::kMaxStringLength)
+            return "a text of more than " + std::to_string(LevelLimits::kMaxStringLength) + " bytes";
         out = FieldValue(v->get());
-        return true;
+        return {};
     }
     if (auto* a = n.as_array()) {
+        if (a->size() > LevelLimits::kMaxListLength)
+            return "a list of more than " + std::to_string(LevelLimits::kMaxListLength) + " values";
         FieldValue::List list;
         for (const toml::node& e : *a) {
             FieldValue fv;
-            if (!ToFieldValue(e, fv)) return false;
+            if (std::string err = ToFieldValue(e, fv); !err.empty()) return err;
             list.push_back(std::move(fv));
         }
         out = FieldValue(std::move(list));
-        return true;
+        return {};
     }
-    return false;
+    return "a table is not a field value";
+}
+
+/// A number of the file as a double, for checks; false when it is not a finite number.
+bool FiniteNumber(const toml::node& n, double& out) {
+    if (!n.is_number()) return false;
+    out = n.value<double>().value_or(0);
+    return std::isfinite(out);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -90,6 +108,15 @@ public:
     Reader(std::string_view text, std::string_view expectedName) : text_(text), expected_(expectedName) {}
 
     LevelRead Run() {
+        if (text_.size() > LevelLimits::kMaxFileBytes) {
+            Problem(1, "the file is " + std::to_string(text_.size()) + " bytes; a level file holds at most " +
+                           std::to_string(LevelLimits::kMaxFileBytes));
+            return std::move(out_);
+        }
+        if (auto shape = CheckTextShape(text_)) {
+            Problem(shape->line, shape->message);
+            return std::move(out_);
+        }
         toml::table doc;
         try {
             doc = toml::parse(text_);
@@ -103,6 +130,7 @@ public:
         ReadPlaces(doc);
         ReadManagers(doc);
         CheckShape();
+        if (dropped_ > 0) out_.problemsNotShown += dropped_;
         std::stable_sort(out_.problems.begin(), out_.problems.end(),
                          [](const LevelProblem& a, const LevelProblem& b) { return a.line < b.line; });
         return std::move(out_);
@@ -111,7 +139,14 @@ public:
 private:
     static int LineOf(const toml::parse_error& e) { return static_cast<int>(e.source().begin.line); }
 
-    void Problem(int line, std::string message) { out_.problems.push_back({line, std::move(message)}); }
+    void Problem(int line, std::string message) {
+        // Bounded so that a file of nothing but mistakes cannot take the memory.
+        if (out_.problems.size() >= 10 * LevelLimits::kMaxProblems) {
+            ++dropped_;
+            return;
+        }
+        out_.problems.push_back({line, std::move(message)});
+    }
 
     LevelDesc& desc() { return out_.desc; }
     const LevelDesc& desc() const { return out_.desc; }
@@ -147,10 +182,13 @@ private:
         ReadEnum(doc, "type", desc().type);
         ReadEnum(doc, "mode", desc().mode);
         if (const toml::node* n = doc.get("pitch")) {
-            if (n->is_number()) {
-                desc().pitch = static_cast<float>(n->value<double>().value_or(0));
+            double d = 0;
+            if (FiniteNumber(*n, d)) {
                 pitchLine_ = game::LineOf(*n);
-                if (!(desc().pitch > 0)) Problem(pitchLine_, "\"pitch\" must be above 0");
+                if (d < 0.1 || d > 10)
+                    Problem(pitchLine_, "\"pitch\" must be from 0.1 to 10");
+                else
+                    desc().pitch = static_cast<float>(d);
             } else {
                 Problem(game::LineOf(*n), "\"pitch\" must be a number");
             }
@@ -205,57 +243,64 @@ private:
                 continue;
             }
             if (k == "yaw") {
-                if (node.is_number())
-                    e.yaw = static_cast<float>(node.value<double>().value_or(0));
+                double d = 0;
+                if (FiniteNumber(node, d) && std::fabs(d) <= 360)
+                    e.yaw = static_cast<float>(d);
                 else
-                    Problem(line, what + ": \"yaw\" must be a number of degrees");
+                    Problem(line, what + ": \"yaw\" must be a number of degrees from -360 to 360");
                 continue;
             }
             if (k == "offset") {
                 FieldValue fv;
                 std::vector<float> v;
+                auto near = [](const toml::node& x) {
+                    double d = 0;
+                    return FiniteNumber(x, d) && std::fabs(d) <= kMaxOffset;
+                };
                 if (auto* a = node.as_array();
-                    a && a->size() == 3 &&
-                    std::all_of(a->begin(), a->end(), [](const toml::node& x) { return x.is_number(); })) {
+                    a && a->size() == 3 && std::all_of(a->begin(), a->end(), near)) {
                     for (const toml::node& x : *a)
                         v.push_back(static_cast<float>(x.value<double>().value_or(0)));
                     e.offset = {v[0], v[1], v[2]};
                 } else {
-                    Problem(line, what + ": \"offset\" must be a list of 3 numbers");
+                    Problem(line, what + ": \"offset\" must be a list of 3 numbers from -" + Num(kMaxOffset) +
+                                      " to " + Num(kMaxOffset));
                 }
                 continue;
             }
             FieldSetting s{k, {}, line};
-            if (!ToFieldValue(node, s.value)) {
-                Problem(line, what + ": " + k + ": a table is not a field value");
+            if (std::string err = ToFieldValue(node, s.value); !err.empty()) {
+                Problem(line, what + ": " + k + ": " + err);
                 continue;
             }
-            CheckElementField(*kind, s, what);
-            e.fields.push_back(std::move(s));
+            // A field with a problem is left out, so later checks see only values that play.
+            if (CheckElementField(*kind, s, what)) e.fields.push_back(std::move(s));
         }
         return true;
     }
 
-    void CheckElementField(const ElementKind& kind, const FieldSetting& s, const std::string& what) {
+    bool CheckElementField(const ElementKind& kind, const FieldSetting& s, const std::string& what) {
         GameObject* templ = KindTemplate(kind);
         if (!templ) {
             if (kind.templates[0] && !missingTemplate_.count(kind.name)) {
                 missingTemplate_.insert(kind.name);
                 Problem(s.line, what + ": no template for " + std::string(kind.name) + " in this build");
             }
-            return;
+            return false;
         }
         if (std::string_view(kind.name) == "start") {
             Problem(s.line, what + ": the train's fields belong in the [train] table");
-            return;
+            return false;
         }
         Component* owner = FindFieldOwner(*templ, s.name);
         if (!owner) {
             Problem(s.line, what + ": unknown field " + Quoted(s.name) + " on " + kind.name);
-            return;
+            return false;
         }
-        if (std::string err = CheckFieldOn(*owner, s); !err.empty())
-            Problem(s.line, what + ": " + s.name + ": " + err);
+        std::string err = CheckFieldOn(*owner, s);
+        if (err.empty()) err = CheckRange(owner->TypeName(), s.name, s.value);
+        if (!err.empty()) Problem(s.line, what + ": " + s.name + ": " + err);
+        return err.empty();
     }
 
     void ReadLegend(const toml::table& doc) {
@@ -343,11 +388,23 @@ private:
         desc().firstRowLine = first;
         std::vector<std::string> rows = SplitLines(s->get());
         if (!rows.empty() && rows.back().empty()) rows.pop_back();
-        desc().rows = rows;
         if (rows.empty()) {
             Problem(mapLine_, "the map is empty");
             return;
         }
+        if (rows.size() > static_cast<size_t>(LevelLimits::kMaxRows)) {
+            Problem(mapLine_, "the map has " + std::to_string(rows.size()) + " rows; at most " +
+                                  std::to_string(LevelLimits::kMaxRows));
+            return;
+        }
+        for (size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].size() > static_cast<size_t>(LevelLimits::kMaxColumns)) {
+                Problem(first + static_cast<int>(r), "a map row of " + std::to_string(rows[r].size()) +
+                                                         " columns; at most " +
+                                                         std::to_string(LevelLimits::kMaxColumns));
+                return;
+            }
+        desc().rows = rows;
         for (size_t r = 0; r < rows.size(); ++r) {
             const int line = first + static_cast<int>(r);
             for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -366,6 +423,20 @@ private:
     void Place(int col, int row, size_t entry, int line) {
         const LegendEntry& e = desc().entries[entry];
         if (e.kind == "hole") return;
+        const bool tile = e.onTile || e.kind == "tile";
+        const bool element = e.kind != "tile";
+        if ((tile && tiles_ >= LevelLimits::kMaxTiles) ||
+            (element && elements_ >= LevelLimits::kMaxElements)) {
+            if (!overCount_)
+                Problem(line, tile && tiles_ >= LevelLimits::kMaxTiles
+                                  ? "more than " + std::to_string(LevelLimits::kMaxTiles) + " tiles"
+                                  : "more than " + std::to_string(LevelLimits::kMaxElements) +
+                                        " placed elements besides tiles");
+            overCount_ = true;
+            return;
+        }
+        tiles_ += tile;
+        elements_ += element;
         if (e.onTile && e.kind != "tile") desc().placements.push_back({col, row, tileEntry(), line});
         desc().placements.push_back({col, row, entry, line});
     }
@@ -394,8 +465,20 @@ private:
                         "[[place]]: needs \"at = [column, row]\" (1-based, as an editor shows the map)");
                 continue;
             }
-            col = static_cast<int>((*at)[0].value<int64_t>().value_or(0)) - 1;
-            row = static_cast<int>((*at)[1].value<int64_t>().value_or(0)) - 1;
+            // Checked as 64-bit numbers: the cell must lie on the map before it becomes an index.
+            const int64_t c1 = (*at)[0].value<int64_t>().value_or(0);
+            const int64_t r1 = (*at)[1].value<int64_t>().value_or(0);
+            const int64_t rows = static_cast<int64_t>(desc().rows.size());
+            int64_t width = 0;
+            for (const std::string& r : desc().rows) width = std::max(width, static_cast<int64_t>(r.size()));
+            if (c1 < 1 || r1 < 1 || c1 > width || r1 > rows) {
+                Problem(line, "[[place]] at column " + std::to_string(c1) + ", row " + std::to_string(r1) +
+                                  " is outside the map (" + std::to_string(width) + " columns, " +
+                                  std::to_string(rows) + " rows)");
+                continue;
+            }
+            col = static_cast<int>(c1) - 1;
+            row = static_cast<int>(r1) - 1;
             LegendEntry e;
             e.symbol = "place";
             e.line = line;
@@ -422,12 +505,13 @@ private:
             for (auto& [key, node] : *t) {
                 FieldSetting s{std::string(key.str()), {}, game::LineOf(node)};
                 const std::string what = "[" + std::string(m.table) + "] ";
-                if (!ToFieldValue(node, s.value)) {
-                    Problem(s.line, what + s.name + ": a table is not a field value");
+                if (std::string err = ToFieldValue(node, s.value); !err.empty()) {
+                    Problem(s.line, what + s.name + ": " + err);
                     continue;
                 }
                 if (proto) {
                     std::string err = SetFieldByName(*proto, s.name, s.value);
+                    if (err.empty()) err = CheckRange(proto->TypeName(), s.name, s.value);
                     if (!err.empty()) {
                         if (err.rfind("unknown field", 0) == 0)
                             Problem(s.line, what + "unknown field " + Quoted(s.name) + " on " + m.component);
@@ -442,97 +526,32 @@ private:
                     if (auto* f = std::get_if<double>(&s.value.value)) d = *f;
                     trainStep_ = static_cast<float>(d);
                 }
+                if (std::string_view(m.table) == "train" && s.name == "initialTroopsCount")
+                    if (auto* i = std::get_if<int64_t>(&s.value.value)) {
+                        shape_.initialArmy = static_cast<int>(*i);
+                        shape_.initialArmyLine = s.line;
+                    }
                 settings.push_back(std::move(s));
             }
             desc().managers.emplace_back(m.table, std::move(settings));
         }
     }
 
-    int TilesAt(int col, int row) const {
-        int n = 0;
-        for (const Placement& p : desc().placements)
-            if (p.col == col && p.row == row && desc().entries[p.entry].kind == "tile") ++n;
-        return n;
-    }
-
-    static std::string Cell(int col, int row) {
-        return "column " + std::to_string(col + 1) + ", row " + std::to_string(row + 1);
-    }
-
     void CheckShape() {
-        if (desc().rows.empty()) return;
-        if (std::fabs(desc().pitch - trainStep_) > 1e-4f)
-            Problem(pitchLine_ ? pitchLine_ : mapLine_, "grid pitch " + Num(desc().pitch) +
-                                                            " does not match the train's step " +
-                                                            Num(trainStep_) + " (distanceBetweenMovePoints)");
-        std::vector<const Placement*> starts, finals;
-        for (const Placement& p : desc().placements) {
-            const std::string& kind = desc().entries[p.entry].kind;
-            if (kind == "start") starts.push_back(&p);
-            if (kind == "final") finals.push_back(&p);
-            if (kind == "gate" && TilesAt(p.col, p.row) == 0)
-                Problem(p.line, "gate at " + Cell(p.col, p.row) + " is not on a tile");
-        }
-        if (starts.empty()) {
-            Problem(mapLine_, "no start tile 'S' on the map");
-        } else {
-            for (size_t i = 1; i < starts.size(); ++i)
-                Problem(starts[i]->line, "a second start at " + Cell(starts[i]->col, starts[i]->row) +
-                                             " (the first is at " + Cell(starts[0]->col, starts[0]->row) +
-                                             ")");
-            const Placement& s = *starts[0];
-            desc().startCol = s.col;
-            desc().startRow = s.row;
-            if (int n = TilesAt(s.col, s.row); n != 1)
-                Problem(s.line, "the start at " + Cell(s.col, s.row) + " is on " + std::to_string(n) +
-                                    " tiles; it must stand on exactly one");
-        }
-        if (finals.empty()) {
-            if (desc().type != LevelType::BONUS) Problem(mapLine_, "no final gate 'F' on the map");
-        } else if (starts.size() == 1) {
-            for (const Placement* f : finals)
-                if (!Reachable(f->col, f->row))
-                    Problem(f->line, "the final gate at " + Cell(f->col, f->row) +
-                                         " cannot be reached from the start by swipes");
-        }
+        if (overCount_) return;  // the map was not placed whole; its shape says nothing
+        shape_.mapLine = mapLine_;
+        shape_.pitchLine = pitchLine_;
+        shape_.trainStep = trainStep_;
+        CheckLevelShape(desc(), shape_, [this](int line, std::string m) { Problem(line, std::move(m)); });
     }
 
-    static std::string Num(float v) {
+    static std::string Num(double v) {
         std::ostringstream s;
         s << v;
         return s.str();
     }
 
-    /// Slides from the start in the four directions until the next cell has no tile, as the
-    /// train does; true when some slide passes over the cell.
-    bool Reachable(int col, int row) const {
-        int w = 0;
-        for (const std::string& r : desc().rows) w = std::max<int>(w, static_cast<int>(r.size()));
-        const int h = static_cast<int>(desc().rows.size());
-        auto walkable = [&](int c, int r) { return c >= 0 && r >= 0 && c < w && r < h && TilesAt(c, r) > 0; };
-        std::vector<char> seen(static_cast<size_t>(w * h), 0), passed(static_cast<size_t>(w * h), 0);
-        std::vector<std::pair<int, int>> queue{{desc().startCol, desc().startRow}};
-        seen[static_cast<size_t>(desc().startRow * w + desc().startCol)] = 1;
-        const int dirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
-        for (size_t q = 0; q < queue.size(); ++q) {
-            auto [c0, r0] = queue[q];
-            passed[static_cast<size_t>(r0 * w + c0)] = 1;
-            for (auto& d : dirs) {
-                int c = c0, r = r0;
-                while (walkable(c + d[0], r + d[1])) {
-                    c += d[0];
-                    r += d[1];
-                    passed[static_cast<size_t>(r * w + c)] = 1;
-                }
-                const size_t i = static_cast<size_t>(r * w + c);
-                if (!seen[i]) {
-                    seen[i] = 1;
-                    queue.push_back({c, r});
-                }
-            }
-        }
-        return col >= 0 && row >= 0 && col < w && row < h && passed[static_cast<size_t>(row * w + col)];
-    }
+    static constexpr double kMaxOffset = 10;
 
     std::string_view text_;
     std::string expected_;
@@ -542,6 +561,11 @@ private:
     int mapLine_ = 1;
     int pitchLine_ = 0;
     float trainStep_ = 1.5f;
+    ShapeInput shape_;
+    int tiles_ = 0;
+    int elements_ = 0;
+    bool overCount_ = false;
+    size_t dropped_ = 0;
 };
 
 }  // namespace
@@ -550,7 +574,7 @@ const std::vector<ManagerTable>& ManagerTables() {
     static const std::vector<ManagerTable> tables = {
         {"train", "PlayerControllerTrain"}, {"game", "GameManager"},     {"camera", "VirtualCamera"},
         {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"}, {"boss", "BossManager"},
-        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"}};
+        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},    {"enemyarmy", "EnemyArmy"}};
     return tables;
 }
 
@@ -566,26 +590,33 @@ const std::vector<FieldSetting>* LevelDesc::Manager(std::string_view table) cons
 
 std::string LevelRead::Format(const std::string& source) const {
     std::string out;
-    for (const LevelProblem& p : problems)
+    size_t shown = 0;
+    for (const LevelProblem& p : problems) {
+        if (shown++ == LevelLimits::kMaxProblems) break;
         out += source + ":" + std::to_string(p.line) + ": " + p.message + "\n";
+    }
+    const size_t rest =
+        problems.size() - std::min(problems.size(), LevelLimits::kMaxProblems) + problemsNotShown;
+    if (rest > 0) out += source + ": " + std::to_string(rest) + " more problems not shown\n";
     return out;
 }
 
 LevelRead ReadLevelText(std::string_view text, std::string_view expectedName) {
     RegisterLevelTemplates();
-    return Reader(text, expectedName).Run();
+    LevelRead read = Reader(text, expectedName).Run();
+    CheckFightTables(read);
+    return read;
 }
 
 LevelRead ReadLevelFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Refused before reading: a level file bigger than the limit, a folder, a pipe or a device.
+    auto bytes = storage::ReadFileBytes(file, LevelLimits::kMaxFileBytes);
+    if (!bytes) {
         LevelRead r;
-        r.problems.push_back({1, "cannot open the level file"});
+        r.problems.push_back({1, "cannot read the level file: " + bytes.ErrorMessage()});
         return r;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string text = s.str();
+    const std::string text(bytes.Value().begin(), bytes.Value().end());
     return ReadLevelText(text, file.stem().string());
 }
 

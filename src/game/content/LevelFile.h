@@ -68,6 +68,8 @@ struct LevelProblem {
 struct LevelRead {
     LevelDesc desc;
     std::vector<LevelProblem> problems;
+    /// Problems found past the stored ones (a file of nothing but mistakes).
+    size_t problemsNotShown = 0;
     bool ok() const { return problems.empty(); }
     /// Every problem as "source:line: message", one a line.
     std::string Format(const std::string& source) const;
@@ -77,7 +79,8 @@ struct LevelRead {
 /// when not empty. Field names and values are checked against the templates, so an Engine must
 /// exist.
 LevelRead ReadLevelText(std::string_view text, std::string_view expectedName = {});
-/// Reads and checks a level file; a file that cannot be opened is one problem on line 1.
+/// Reads and checks a level file; a file that cannot be read (missing, too big, not a regular
+/// file) is one problem on line 1.
 LevelRead ReadLevelFile(const std::filesystem::path& file);
 
 /// Manager tables and the component type each one sets.

@@ -2,6 +2,8 @@
 
 #include "game/effects/TimeSlow.h"
 
+#include "game/content/EnemyArmy.h"
+
 #include <algorithm>
 
 #include "game/content/GameLayers.h"
@@ -88,6 +90,7 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
     if (table == "boss") return std::make_unique<BossManager>();
     if (table == "theme") return std::make_unique<ThemeManager>();
     if (table == "timeslow") return std::make_unique<TimeSlow>();
+    if (table == "enemyarmy") return std::make_unique<EnemyArmy>();
     return nullptr;
 }
 

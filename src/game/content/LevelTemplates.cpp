@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "game/content/ElementTemplates.h"
+#include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/crowd/Follower.h"
 #include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TroopsHolder.h"
+#include "game/elements/AnimationTrigger.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SoldierRig.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshFilter.h"
@@ -143,7 +146,16 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
 
     auto* anim = root->AddComponent<Animator>();
     anim->SetController(soldier::BodyController());
+    // Off until the unit leaves its car or its post: the fight and the wall moves switch it on.
+    // Smaller than the collider, so that avoidance still lets enemies touch.
+    auto* agent = root->AddComponent<NavMeshAgent>();
+    agent->radius = 0.1f;
+    agent->height = 0.6f;
+    agent->acceleration = 20.f;
+    agent->obstacleAvoidanceType = ObstacleAvoidanceType::Low;
+    agent->SetEnabled(false);
     auto* unit = root->AddComponent<Stickman>();
+    unit->myNavMeshAgent = agent;
     unit->myAnimator = anim;
     unit->myCharacterMesh = torso->GetComponent<MeshRenderer>();
     unit->mySword = swordAnim;
@@ -331,6 +343,10 @@ GameObject* MakeGiantTemplate() {
     Image* bar =
         ui::CreateImage("Health Bar", canvas->transform(), {0, 0}, {96, 10}, Color(0.95f, 0.2f, 0.15f));
     s.unit->healthBar = bar;
+    s.unit->detectionRadius = 2.2f;
+    s.unit->coolDownTime = 1.5f;
+    // The swing's impact event reaches the giant through this relay.
+    s.root->AddComponent<AnimationTrigger>()->connectedStickman = s.unit;
     return s.root;
 }
 
@@ -411,6 +427,7 @@ GameObject* MakeFinalGateArchTemplate() {
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
+    RegisterFightTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "game/content/LevelFile.h"
+#include "game/content/LevelLimits.h"
 #include "game/flow/LevelManager.h"
+#include "game/shared/TomlShape.h"
 #include "platform/scene/Engine.h"
 
 namespace tt::game {
@@ -19,7 +21,8 @@ std::string CheckCatalogue(const std::filesystem::path& file) {
     std::string problems = catalogue.LoadCatalogue(file);
     if (!problems.empty()) return problems;
     const std::filesystem::path folder = file.parent_path();
-    toml::table doc = toml::parse_file(file.string());
+    toml::table doc;
+    if (ParseTomlFile(file, LevelLimits::kMaxFileBytes, doc)) return problems;
     const std::pair<const char*, LevelType> lists[] = {
         {"normal", LevelType::NORMAL}, {"boss", LevelType::BOSS}, {"bonus", LevelType::BONUS}};
     for (auto& [key, type] : lists) {
@@ -27,13 +30,10 @@ std::string CheckCatalogue(const std::filesystem::path& file) {
         if (!arr) continue;
         for (const toml::node& e : *arr) {
             const std::string name = e.value<std::string>().value_or("");
-            std::string levelType = "NORMAL";
-            try {
-                toml::table level = toml::parse_file((folder / (name + ".toml")).string());
-                levelType = level["type"].value<std::string>().value_or("NORMAL");
-            } catch (const toml::parse_error&) {
+            toml::table level;
+            if (ParseTomlFile(folder / (name + ".toml"), LevelLimits::kMaxFileBytes, level))
                 continue;  // the level's own check reports it
-            }
+            const std::string levelType = level["type"].value<std::string>().value_or("NORMAL");
             const std::string expected = EnumNames<LevelType>::names[static_cast<int>(type)];
             if (levelType != expected)
                 problems += file.string() + ":" + std::to_string(e.source().begin.line) + ": \"" + name +

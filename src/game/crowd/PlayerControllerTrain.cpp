@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/crowd/Follower.h"
 #include "game/crowd/TileController.h"
@@ -336,14 +337,18 @@ float PlayerControllerTrain::GetShakePower(float stepsTaken) const {
 
 void PlayerControllerTrain::MultiplyByValue(float multiplierVal, int bulkFollowers) {
     if (!InGame()) return;
-    const int amount =
-        static_cast<int>(std::ceil((multiplierVal - 1.f) * static_cast<float>(currentArmyCount)));
-    StartGeneration(amount, bulkFollowers, nullptr);
+    const double amount = std::ceil((static_cast<double>(multiplierVal) - 1.0) * currentArmyCount);
+    StartGeneration(GainUpToLimit(amount), bulkFollowers, nullptr);
 }
 
 void PlayerControllerTrain::AddByValue(int addVal, int bulkFollowers) {
     if (!InGame()) return;
-    StartGeneration(addVal, bulkFollowers, nullptr);
+    StartGeneration(GainUpToLimit(addVal), bulkFollowers, nullptr);
+}
+
+int PlayerControllerTrain::GainUpToLimit(double amount) const {
+    const double room = std::max(0, kMaxArmyCount - currentArmyCount);
+    return static_cast<int>(std::clamp(std::isfinite(amount) ? amount : 0.0, 0.0, room));
 }
 
 void PlayerControllerTrain::SubtractByValue(int) {}
@@ -387,7 +392,8 @@ Routine PlayerControllerTrain::GenerateTroops(int amountToGenerate, int bulkFoll
 }
 
 void PlayerControllerTrain::ModifyTroopCount(int val, bool isByShift) {
-    currentArmyCount += val;
+    currentArmyCount = static_cast<int>(std::clamp(static_cast<int64_t>(currentArmyCount) + val, int64_t{0},
+                                                   int64_t{std::numeric_limits<int>::max()}));
     if (currentArmyCount <= 0) {
         currentArmyCount = 0;
         GameManager* gm = GameManager::sharedInstance.get();
@@ -496,5 +502,15 @@ void PlayerControllerTrain::EquipGearHelmet(HelmetObject newHelmet) {
 // Walls and the fight gate
 
 void PlayerControllerTrain::ReachedDestructableWall(Vec3) {}
+
+void PlayerControllerTrain::ReachedFightGate() {
+    moveCach.clear();
+    StopAllRoutines(*this);
+    isMoving = false;
+    if (TroopsHolder* holder = HeadHolder()) holder->ReleaseAllTroops();
+    for (const Ref<Follower>& r : tail)
+        if (Follower* car = r.get())
+            if (TroopsHolder* h = car->myTroopsHolder.get()) h->ReleaseAllTroops();
+}
 
 }  // namespace tt::game

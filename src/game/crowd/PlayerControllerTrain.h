@@ -130,10 +130,16 @@ public:
 
     // Walls and the fight gate; bodies come with the wall work.
     void ReachedDestructableWall(Vec3 posToReach);
+    /// The fight starts: the slide stops and every soldier of every car goes to the fight.
+    void ReachedFightGate();
+    /// The fight after a draw needs nothing of the train.
+    void ReachedFightGateFromDraw() {}
 
 private:
     /// Starts a generation routine (they run side by side, so each gets its own name slot).
     void StartGeneration(int amount, int bulkFollowers, Stickman* idleStickman);
+    /// Soldiers a gate of `amount` may add without passing kMaxArmyCount.
+    int GainUpToLimit(double amount) const;
     void WriteCount();
     TroopsHolder* HeadHolder() const;
 

@@ -1,25 +1,25 @@
 #include "game/elements/AnimationTrigger.h"
 
 #include "game/units/Stickman.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+
+#include <string>
 
 namespace tt::game {
 
-namespace {
-
-// The giant's hit lands with the combat work; until Stickman offers it the event is dropped.
-template <class S>
-void CallGiantHit(S& giant) {
-    if constexpr (requires { giant.GiantHit(); }) giant.GiantHit();
-}
-
-}  // namespace
-
 void AnimationTrigger::GiantSwordHit() {
-    if (Stickman* giant = connectedStickman.get()) CallGiantHit(*giant);
+    if (Stickman* giant = connectedStickman.get()) giant->GiantHit();
 }
 
 void AnimationTrigger::OnAnimationEvent(std::string_view function) {
-    if (function == "GiantSwordHit") GiantSwordHit();
+    if (function == "GiantSwordHit") {
+        GiantSwordHit();
+        return;
+    }
+    // An event whose name no relay knows would otherwise silently cost the giant its smash.
+    Log::Error("AnimationTrigger on " + gameObject()->name + ": no handler for animation event \"" +
+               std::string(function) + "\"");
 }
 
 }  // namespace tt::game

@@ -5,6 +5,7 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
+#include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
@@ -255,6 +256,134 @@ int GameManager::CalculateCoinsEarned() const {
     int sum = 0;
     for (int i = 0; i < count; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
     return sum;
+}
+
+}  // namespace tt::game
+
+// ---------------------------------------------------------------------------------------------
+// The fight
+
+namespace tt::game {
+
+namespace {
+
+int Surplus() {
+    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    const BossManager* boss = BossManager::sharedInstance.get();
+    return (train ? train->currentArmyCount : 0) - (boss ? boss->GetActualTroopsCount() : 0);
+}
+
+PlayerABGroup MyGroup() {
+    return GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+}
+
+int ScaledCapped(int d) {
+    return std::min(d + static_cast<int>(Random::Range(1.f, 1.5f) * static_cast<float>(d)), 50);
+}
+
+}  // namespace
+
+GameManager::FightFakes GameManager::FightFakeTroops(PlayerABGroup group, LevelType type, int surplus) {
+    if (surplus < 0) return {surplus, 0};
+    const int d = std::max(surplus, 1);
+    switch (group) {
+        case PlayerABGroup::BreakableCrates:
+            return {ScaledCapped(d), 0};
+        case PlayerABGroup::ab_end_jump:
+            return {d, 0};
+        case PlayerABGroup::Control:
+            break;
+    }
+    if (type == LevelType::BOSS) return {ScaledCapped(d), 0};
+    if (d >= 110) return {50, 0};
+    if (d >= 76) return {1, static_cast<int>(static_cast<float>(d) / Random::Range(3.f, 4.f))};
+    return {1, 0};
+}
+
+int GameManager::DrawFakeTroops(int surplus) {
+    if (surplus < 0) return surplus;
+    return ScaledCapped(std::max(surplus, 1));
+}
+
+void GameManager::StartFight() {
+    StopAllRoutines(*this);
+    isShaking = false;
+    if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayWallBreak();
+    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+    const float shake = (train ? train->GetShakePower(3.f) : 0.3f) + 1.5f;
+    MakeShake(shake, true);
+    gameState = GameState::Fight;
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
+    ActivateACamera(fightCamera.get());
+    MakeShake(shake, true);
+
+    FightFakes fakes = FightFakeTroops(MyGroup(), levelType, Surplus());
+    if (train) train->ReachedFightGate();
+    if (Transform* troops = playerTroopsParent.get()) {
+        const auto& children = troops->children();
+        for (size_t i = 10; i < children.size() && fakes.playerFakes > 0; ++i)
+            if (Stickman* s = children[i]->gameObject()->GetComponent<Stickman>()) {
+                s->SetFakeTroop();
+                --fakes.playerFakes;
+            }
+    }
+    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, fakes.extra);
+    StartFightWatch();
+}
+
+void GameManager::StartFightFromDraw() {
+    StopAllRoutines(*this);
+    isShaking = false;
+    gameState = GameState::Fight;
+    ActivateACamera(fightCamera.get());
+    const int extra = DrawFakeTroops(Surplus());
+    if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
+        train->ReachedFightGateFromDraw();
+    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, extra);
+    StartFightWatch();
+}
+
+void GameManager::AllEnemiesAttackLeader() {
+    if (gameState == GameState::Fight) return;
+    gameState = GameState::Fight;
+    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(true, 0);
+}
+
+void GameManager::StartFightWatch() {
+    StartRoutine(*this, WaitForFightEnd(), "WaitForFightEnd");
+    StartRoutine(*this, MakeFightSounds(), "MakeFightSounds");
+}
+
+Routine GameManager::WaitForFightEnd() {
+    co_await NextFrame();
+    while (gameState == GameState::Fight) {
+        const Transform* enemies =
+            BossManager::sharedInstance ? BossManager::sharedInstance->bossTroopsParent.get() : nullptr;
+        // A defeat is tested first: both sides gone in the same frame is a loss.
+        if (!playerTroopsParent || playerTroopsParent->childCount() == 0) {
+            StartLose();
+            co_return;
+        }
+        if (!enemies || enemies->childCount() == 0) {
+            StartBreakingBonusCrates();
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine GameManager::MakeFightSounds() {
+    co_await Seconds(0.5f);
+    while (gameState == GameState::Fight) {
+        if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayFightSword();
+        co_await Seconds(Random::Range(fightsSoundsLowerBoundDelay, fightsSoundsUpperBoundDelay));
+    }
+}
+
+void GameManager::StartBreakingBonusCrates() {
+    if (gameState == GameState::BonusCrates || gameState == GameState::Win) return;
+    Log::Warning("GameManager::StartBreakingBonusCrates: the bonus phase is not built yet; the level is won");
+    StartWin(0.f);
 }
 
 }  // namespace tt::game

@@ -85,10 +85,32 @@ public:
     void StartWin(float extraDelay);
     void StartLose();
 
+    // The fight at the end of the track.
+    /// The final gate's fight: fake troops by surplus, every soldier released, the watch started.
+    void StartFight();
+    /// The same fight without shakes or sounds at its start, the fakes of every group alike.
+    void StartFightFromDraw();
+    /// Every enemy goes for the leader (a destructible wall's signal); only outside the fight.
+    void AllEnemiesAttackLeader();
+    /// The bonus phase after a won fight.
+    void StartBreakingBonusCrates();
+    /// Enemies (`extra`, negative for none) and player soldiers (`playerFakes`) to make fake.
+    struct FightFakes {
+        int extra = 0;
+        int playerFakes = 0;
+    };
+    /// The fakes for an army `surplus` larger than the enemy's real count; draws its random factors.
+    static FightFakes FightFakeTroops(PlayerABGroup group, LevelType type, int surplus);
+    /// The from-draw rule: the capped factor for every group.
+    static int DrawFakeTroops(int surplus);
+
     void Visit(FieldVisitor& v) override;
 
 private:
     Routine WaitForMultipliersPlacement();
+    Routine WaitForFightEnd();
+    Routine MakeFightSounds();
+    void StartFightWatch();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
     Ref<Stickman> giantStickmanAI;

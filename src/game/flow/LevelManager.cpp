@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/flow/GameData.h"
+#include "game/shared/TomlShape.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
@@ -97,14 +98,16 @@ void LevelManager::InsertNull() {
     levels.insert(levels.begin() + static_cast<long>(at), nullptr);
 }
 
+namespace {
+constexpr std::size_t kMaxCatalogueBytes = 64 * 1024;
+}
+
 std::string LevelManager::LoadCatalogue(const std::filesystem::path& file) {
     std::ostringstream errors;
     const std::string where = file.string();
     toml::table doc;
-    try {
-        doc = toml::parse_file(where);
-    } catch (const toml::parse_error& e) {
-        errors << where << ":" << e.source().begin.line << ": " << e.description() << "\n";
+    if (auto problem = ParseTomlFile(file, kMaxCatalogueBytes, doc)) {
+        errors << where << ":" << problem->line << ": " << problem->message << "\n";
         return errors.str();
     }
     const std::filesystem::path folder = file.parent_path();

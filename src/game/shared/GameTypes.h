@@ -22,6 +22,9 @@ enum class MoveDirection { UP = 0, DOWN = 1, RIGHT = 2, LEFT = 3, IDLE = 4 };
 enum class PlayerABGroup { Control = 0, ab_end_jump = 1, BreakableCrates = 2 };
 enum class GearType { Sword = 0, Helmet = 1 };
 
+/// Soldiers the player's army holds at most; gates that would pass it add only up to it.
+inline constexpr int kMaxArmyCount = 1000;
+
 const char* ToString(GameState s);
 const char* ToString(LevelType t);
 

@@ -15,9 +15,13 @@
 #include "game/meta/HapticManager.h"
 #include "game/units/BossManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
@@ -373,9 +377,6 @@ bool Stickman::IsAgentOnNavMesh() const {
 }
 
 // Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.
-void Stickman::GoFight() {}
-void Stickman::FightAI(bool) {}
-void Stickman::Celebrate() {}
 void Stickman::GoPush(Vec3, bool) {}
 void Stickman::ReturnToLine(bool isSpecialRbWall) {
     StartRoutine(*this, ReturnToLineCR(isSpecialRbWall), "ReturnToLineCR");
@@ -390,5 +391,224 @@ void Stickman::EquipGearSword(SwordObject, bool) {}
 void Stickman::UnEquipGearSword() {}
 void Stickman::EquipGearHelmet(HelmetObject, bool) {}
 void Stickman::UnEquipGearHelmet() {}
+
+// ---------------------------------------------------------------------------------------------
+// The fight
+
+void Stickman::GoFight() {
+    GameManager* gm = Manager();
+    StartRoutine(*this, FightCR(gm ? gm->finalFightPosition : transform()->position()), "FightCR");
+}
+
+Routine Stickman::FightCR(Vec3 target) {
+    Tweens::Complete(*gameObject());
+    RemoveMoveListeners();
+    lastNavmeshPosition = target;
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (agent) agent->updatePosition = true;
+    if (GameManager* gm = Manager(); gm && gm->playerTroopsParent)
+        transform()->SetParent(gm->playerTroopsParent.get(), true);
+    co_await EndOfFrame();
+
+    Log::Info("here");
+    if (!agent) co_return;
+    agent->speed = navAgendNormalSpeed;
+    if (auto hit = NavMesh::SamplePosition(transform()->position(), 100.f))
+        transform()->SetPosition(hit->position);
+    agent->SetEnabled(true);
+    agent->updatePosition = true;
+    if (!agent->isOnNavMesh()) agent->Warp(transform()->position());
+    agent->SetDestination(target);
+
+    if (isInstantiatedWhileFight) {
+        const Vec3 remembered = transform()->position();
+        co_await Seconds(2.f);
+        if (math::Distance(transform()->position(), remembered) < 0.5f) {
+            agent->Warp(transform()->position());
+            agent->SetDestination(target);
+            Log::Info(gameObject()->name + " is stuck");
+        }
+    }
+    GameManager* gm = Manager();
+    if (!gm || gm->levelType != LevelType::BOSS) co_return;
+
+    // The escort first: the giant is the last unit under the enemy node.
+    auto escortAlive = [] {
+        BossManager* boss = BossManager::sharedInstance.get();
+        return boss && boss->bossTroopsParent && boss->bossTroopsParent->childCount() >= 2;
+    };
+    while (escortAlive()) co_await NextFrame();
+    while (math::Distance(transform()->position(), target) > 1.f) co_await NextFrame();
+
+    agent->stoppingDistance = 1.5f;
+    gm = Manager();
+    Ref<Stickman> giant(gm ? gm->GetGiantStickman() : nullptr);
+    if (!giant) co_return;
+    AddRemoveCustomRb(true);
+    if (Rigidbody* rb = myTempRb.get()) {
+        rb->drag = 0.1f;
+        rb->angularDrag = 1.f;
+    }
+    if (myAnimator) myAnimator->SetTrigger("Running");
+    if (mySword) mySword->SetTrigger("Run");
+    constexpr float kHitRange = 1.f;
+    while (Stickman* g = giant.get()) {
+        const Vec3 gp = g->transform()->position();
+        const Vec3 aim(gp.x, transform()->position().y, gp.z);
+        Vec3 toAim = aim - transform()->position();
+        if (math::Magnitude(toAim) > 1e-5f) {
+            transform()->SetRotation(math::LookRotation(toAim));
+            if (Rigidbody* rb = myTempRb.get())
+                rb->AddForce(math::Normalized(toAim) * 40.f, ForceMode::Force);
+        }
+        bool hitInWindow = false;
+        float window = 0.1f;
+        while (window > 0.f) {
+            window -= Time::deltaTime;
+            Stickman* gNow = giant.get();
+            if (!gNow) co_return;
+            if (!hitInWindow && math::Distance(transform()->position(), aim) <= kHitRange &&
+                currentAttackCoolDown <= 0.f) {
+                currentAttackCoolDown = 1.f;
+                hitInWindow = true;
+                if (GameManager* m = Manager(); m && m->stickmanSlash)
+                    Instantiate(*m->stickmanSlash, transform()->position() + Vec3(0, 1, 0), Quat(1, 0, 0, 0));
+                if (myAnimator) myAnimator->SetTrigger("Sword Attack");
+                gNow->Kill(DeathType::Boss, 1.f, false);
+            }
+            currentAttackCoolDown -= Time::deltaTime;
+            co_await NextFrame();
+        }
+    }
+}
+
+void Stickman::FightAI(bool isLeaderTarget) {
+    if (!gameObject()->activeInHierarchy()) return;
+    if (isGiant) {
+        StartRoutine(*this, GiantAI(), "GiantAI");
+        return;
+    }
+    if (myAnimator) myAnimator->SetTrigger("Running");
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent) return;
+    agent->SetEnabled(true);
+    Vec3 destination = Manager() ? Manager()->finalFightPosition : transform()->position();
+    if (isLeaderTarget)
+        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
+            if (TroopsHolder* holder = train->myTroopsHolder.get())
+                if (Stickman* leader = holder->GetCurrentLeader())
+                    destination = leader->transform()->position();
+    agent->SetDestination(destination);
+}
+
+Routine Stickman::GiantAI() {
+    for (;;) {
+        GameManager* gm = Manager();
+        const LayerMask troops(gm ? static_cast<uint32_t>(gm->playerStickmanLayer) : 0u);
+        if (!Physics::OverlapSphere(transform()->position(), detectionRadius, troops).empty()) {
+            if (myAnimator) myAnimator->SetTrigger("Sword Attack");
+            co_await Seconds(coolDownTime);
+        }
+        co_await NextFrame();
+    }
+}
+
+void Stickman::GiantHit() {
+    GameManager* gm = Manager();
+    if (gm) gm->MakeShake(2.f, true);
+    const LayerMask troops(gm ? static_cast<uint32_t>(gm->playerStickmanLayer) : 0u);
+    const Vec3 p = transform()->position();
+    const auto found = Physics::OverlapSphere(p, detectionRadius, troops);
+    const size_t kills = std::min(found.size(), static_cast<size_t>(std::max(giantSmashKillAmount, 0)));
+    for (size_t i = 0; i < kills; ++i)
+        if (Stickman* s = found[i]->gameObject()->GetComponent<Stickman>())
+            s->Kill(DeathType::Boss, 2.f, true);
+    // Asked again: the units just killed are still there until the frame ends, and get pushed too.
+    for (Collider* c : Physics::OverlapSphere(p, detectionRadius, troops))
+        if (Stickman* s = c->gameObject()->GetComponent<Stickman>()) s->GetPushedBack(p, repelForce);
+}
+
+void Stickman::GetPushedBack(Vec3 objectPushMe, float forcePower) {
+    const Vec3 me = transform()->position();
+    Vec3 dir = me - Vec3(objectPushMe.x, me.y, objectPushMe.z);
+    dir = math::Magnitude(dir) > 1e-5f ? math::Normalized(dir) : Vec3(0, 0, 1);
+    if (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(dir * forcePower, ForceMode::VelocityChange);
+    } else if (NavMeshAgent* agent = myNavMeshAgent.get(); agent && agent->enabled()) {
+        // A unit still walking on the mesh is set back a short way; its path is asked for again.
+        const Vec3 destination = agent->destination();
+        agent->Warp(me + dir * (forcePower * 0.01f));
+        agent->SetDestination(destination);
+    }
+    currentAttackCoolDown = 0.f;
+}
+
+void Stickman::PushRbBack(float power, Vec3 dir) {
+    if (Rigidbody* rb = myTempRb.get()) rb->AddForce(dir * power, ForceMode::Force);
+}
+
+void Stickman::AddRemoveCustomRb(bool val) {
+    if (val) {
+        Rigidbody* rb = myTempRb.get();
+        if (!rb) rb = gameObject()->AddComponent<Rigidbody>();
+        rb->drag = 5.f;
+        rb->angularDrag = 5.f;
+        rb->constraints = kFreezePositionY | kFreezeRotationX | kFreezeRotationZ;
+        rb->collisionDetectionMode = CollisionDetectionMode::ContinuousSpeculative;
+        if (myCollider) myCollider->SetTrigger(false);
+        if (myNavMeshAgent) myNavMeshAgent->SetEnabled(false);
+        myTempRb = rb;
+        return;
+    }
+    if (Rigidbody* rb = myTempRb.get()) Destroy(rb);
+    if (myCollider) myCollider->SetTrigger(true);
+    myTempRb.Reset();
+}
+
+void Stickman::HoldSwordInHand() {
+    if (!mySword) return;
+    mySword->SetEnabled(false);
+    if (myHand) mySword->transform()->SetParent(myHand.get(), true);
+}
+
+void Stickman::Celebrate() {
+    if (isAI) {
+        StopAllRoutines(*this);
+        if (!isGiant) HoldSwordInHand();
+        if (myAnimator) myAnimator->SetTrigger("Victory");
+        if (myNavMeshAgent) myNavMeshAgent->SetEnabled(false);
+    } else {
+        StartRoutine(*this, PlayerCelebrate(), "PlayerCelebrate");
+    }
+    if (fakeShadow) fakeShadow->SetActive(true);
+}
+
+Routine Stickman::PlayerCelebrate() {
+    if (NavMeshAgent* agent = myNavMeshAgent.get(); agent && agent->enabled())
+        while (myNavMeshAgent && myNavMeshAgent->enabled() && myNavMeshAgent->remainingDistance() > 1.f)
+            co_await NextFrame();
+    if (!myTempRb) {
+        if (myCollider) myCollider->SetTrigger(false);
+        auto* rb = gameObject()->AddComponent<Rigidbody>();
+        rb->drag = 5.f;
+        rb->angularDrag = 0.5f;
+        rb->constraints = kFreezePositionY | kFreezeRotationX | kFreezeRotationZ;
+    }
+    HoldSwordInHand();
+    if (myAnimator) {
+        myAnimator->SetSpeed(2.f);
+        myAnimator->SetTrigger("Victory");
+    }
+    if (myNavMeshAgent) myNavMeshAgent->SetEnabled(false);
+    StopAllRoutines(*this);
+}
+
+Rigidbody* Stickman::GetTempRb() const {
+    return myTempRb.get();
+}
+
+void Stickman::StopRunningByForce() {
+    StopAllRoutines(*this);
+}
 
 }  // namespace tt::game

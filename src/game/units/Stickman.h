@@ -95,10 +95,26 @@ public:
     bool IsAgentOnNavMesh() const;
     void SetInitInFight() { isInstantiatedWhileFight = true; }
 
-    // Fight, wall and nav-mesh behaviours; their bodies come with the combat and special-move work.
+    // The fight.
+    /// Walks to the fight target; the unit leaves its car before this returns.
     void GoFight();
+    /// Enemy unit: charge (at the train's leader when isLeader); the giant starts swinging.
     void FightAI(bool isLeader);
+    /// The giant's smash: kills up to giantSmashKillAmount troops in reach, pushes all of them.
+    void GiantHit();
+    /// Pushes the unit horizontally away from `objectPushMe`.
+    void GetPushedBack(Vec3 objectPushMe, float forcePower);
+    /// A force on the temporary body; nothing without one.
+    void PushRbBack(float power, Vec3 dir);
+    /// Adds (true) or removes the body that lets the unit be pushed around on the ground plane.
+    void AddRemoveCustomRb(bool val);
     void Celebrate();
+    void StopRunningByForce();
+    Rigidbody* GetTempRb() const;
+    float GetAttackCoolDown() const { return currentAttackCoolDown; }
+    void SetAttackCoolDown(float t) { currentAttackCoolDown = t; }
+
+    // Wall and nav-mesh behaviours; their bodies come with the special-move work.
     void GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall);
     void ReturnToLine(bool isSpecialRbWall);
     Routine ReturnToLineCR(bool isSpecialRbWall);
@@ -125,6 +141,10 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine FightCR(Vec3 target);
+    Routine GiantAI();
+    Routine PlayerCelebrate();
+    void HoldSwordInHand();
 
     Ref<TroopsHolder> connectedTroopHolder;
     int mySpotIndex = 0;

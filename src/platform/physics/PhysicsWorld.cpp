@@ -42,21 +42,6 @@ Quat ToQuat(const btQuaternion& q) {
 constexpr int kStandaloneTag = 1;
 constexpr int kBodyTag = 2;
 
-// Transform change counter: the engine core may offer one global counter bumped with every
-// transform's version(). Without it every query has to look at every collider.
-template <class T>
-concept HasGlobalTransformVersion = requires {
-    { T::globalVersion() } -> std::convertible_to<uint64_t>;
-};
-
-template <class T = Transform>
-uint64_t TransformChangeCount(uint64_t& fallback) {
-    if constexpr (HasGlobalTransformVersion<T>)
-        return static_cast<uint64_t>(T::globalVersion());
-    else
-        return ++fallback;
-}
-
 uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
     return (static_cast<uint64_t>(a) << 32) | b;
@@ -111,7 +96,9 @@ struct BodySlot {
 struct GoRecord {
     std::vector<ColliderSlot*> colliders;
     BodySlot* body = nullptr;
-    bool dirty = false;
+    uint32_t id = 0;     // the transform listener's cookie
+    bool dirty = false;  // to be rebuilt
+    bool moved = false;  // in the moved list
 };
 
 namespace {
@@ -198,7 +185,7 @@ bool ByOrder(const PairRecord& x, const PairRecord& y) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformListener {
     Engine* engine = nullptr;
     PhysicsSettings settings;
 
@@ -218,10 +205,14 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderSlot*> active;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::unordered_map<const GameObject*, GoRecord> records;
+    std::vector<GoRecord*> recordById;  // by id - 1; null when free
+    std::vector<uint32_t> freeRecordIds;
     std::vector<const GameObject*> dirty;
+    // Records whose transform changed since their colliders were last posed, told by the
+    // transforms themselves: a query after one move poses one object, whatever the world holds.
+    std::vector<uint32_t> moved;
+    std::vector<uint32_t> movedScratch;
     uint32_t nextRegId = 0;
-    uint64_t seenChanges = ~0ull;
-    uint64_t fallbackChanges = 0;
     Vec3 worldMin{std::numeric_limits<float>::max()}, worldMax{-std::numeric_limits<float>::max()};
 
     std::vector<PairRecord> triggerPairs;  // sorted by key
@@ -251,6 +242,63 @@ struct PhysicsWorld::Impl {
         if (!col || col->world_.value != self) return false;
         const auto& s = slots[col->slot_.value];
         return s && s->regId == regId && !s->go->isDestroyed() && s->go->activeInHierarchy();
+    }
+
+    GoRecord& RecordOf(GameObject* go) {
+        GoRecord& rec = records[go];
+        if (rec.id) return rec;
+        if (!freeRecordIds.empty()) {
+            rec.id = freeRecordIds.back();
+            freeRecordIds.pop_back();
+        } else {
+            recordById.push_back(nullptr);
+            rec.id = static_cast<uint32_t>(recordById.size());
+        }
+        recordById[rec.id - 1] = &rec;
+        go->transform()->SetListener(this, rec.id);
+        return rec;
+    }
+
+    void EraseRecord(std::unordered_map<const GameObject*, GoRecord>::iterator it) {
+        const_cast<GameObject*>(it->first)->transform()->SetListener(nullptr);
+        recordById[it->second.id - 1] = nullptr;
+        freeRecordIds.push_back(it->second.id);
+        records.erase(it);
+    }
+
+    void OnTransformChanged(uint32_t cookie) override {
+        GoRecord* rec = recordById[cookie - 1];
+        if (!rec || rec->moved) return;
+        rec->moved = true;
+        moved.push_back(cookie);
+    }
+
+    void SyncBodyPose(BodySlot& b) {
+        if (!b.inWorld || b.t->version() == b.writtenVersion) return;
+        // Moved by code: the body jumps there and keeps its velocity.
+        btTransform pose(Bt(b.t->rotation()), Bt(b.t->position()));
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        b.body->updateInertiaTensor();
+        world.updateSingleAabb(b.body.get());
+        b.lastPose = pose;
+        b.writtenVersion = b.t->version();
+    }
+
+    void SyncMoved() {
+        while (!moved.empty()) {
+            movedScratch.clear();
+            movedScratch.swap(moved);
+            for (uint32_t id : movedScratch) {
+                GoRecord* rec = recordById[id - 1];
+                // A freed id may have been given to another record since; it has its own entry.
+                if (!rec || !rec->moved) continue;
+                rec->moved = false;
+                for (ColliderSlot* s : rec->colliders)
+                    if (s->transform->version() != s->seenVersion && !UpdatePose(*s)) MarkDirty(s->go);
+                if (rec->body) SyncBodyPose(*rec->body);
+            }
+        }
     }
 
     void MarkDirty(const GameObject* go) {
@@ -451,33 +499,21 @@ struct PhysicsWorld::Impl {
 
     void FullSync() {
         ProcessDirty();
+        SyncMoved();
         for (ColliderSlot* s : active) {
-            if (s->transform->version() != s->seenVersion) {
-                if (!UpdatePose(*s)) MarkDirty(s->go);
-            } else if (s->go->layer != s->layer) {
-                // Game code sets layers without telling anyone: every sync looks.
-                File(*s);
-            }
-        }
-        for (auto& b : bodies) {
-            if (!b->inWorld || b->t->version() == b->writtenVersion) continue;
-            // Moved by code: the body jumps there and keeps its velocity.
-            btTransform pose(Bt(b->t->rotation()), Bt(b->t->position()));
-            b->body->setWorldTransform(pose);
-            b->body->setInterpolationWorldTransform(pose);
-            b->body->updateInertiaTensor();
-            world.updateSingleAabb(b->body.get());
-            b->lastPose = pose;
-            b->writtenVersion = b->t->version();
+            // Game code sets layers without telling anyone: every step looks.
+            if (s->go->layer != s->layer) File(*s);
         }
         ProcessDirty();
-        seenChanges = TransformChangeCount(fallbackChanges);
     }
 
+    // Queries check each candidate's live layer, so filing under a changed layer can wait for
+    // the step.
     void SyncForQuery() {
-        uint64_t changes = TransformChangeCount(fallbackChanges);
-        if (dirty.empty() && changes == seenChanges) return;
-        FullSync();
+        if (dirty.empty() && moved.empty()) return;
+        ProcessDirty();
+        SyncMoved();
+        ProcessDirty();
     }
 
     void ReconcileBodies() {
@@ -730,7 +766,7 @@ void PhysicsWorld::Register(Collider& c) {
     slot->order = c.order_;
     slot->activePos = m.active.size();
     m.active.push_back(slot.get());
-    m.records[go].colliders.push_back(slot.get());
+    m.RecordOf(go).colliders.push_back(slot.get());
     m.slots[index] = std::move(slot);
     c.world_.value = this;
     c.slot_.value = index;
@@ -755,7 +791,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     auto rec = m.records.find(s->go);
     if (rec != m.records.end()) {
         std::erase(rec->second.colliders, s);
-        if (rec->second.colliders.empty() && !rec->second.body) m.records.erase(rec);
+        if (rec->second.colliders.empty() && !rec->second.body) m.EraseRecord(rec);
     }
     ColliderSlot* last = m.active.back();
     m.active[s->activePos] = last;
@@ -775,7 +811,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& rb) {
     GameObject* go = rb.gameObject();
     if (!go || go->isTemplate()) return;
     Impl& m = *impl_;
-    GoRecord& rec = m.records[go];
+    GoRecord& rec = m.RecordOf(go);
     if (rec.body) {
         Log::Warning("a second Rigidbody on one object is ignored: " + go->name);
         return;
@@ -803,7 +839,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& rb) {
     if (rec != m.records.end()) {
         rec->second.body = nullptr;
         if (rec->second.colliders.empty())
-            m.records.erase(rec);
+            m.EraseRecord(rec);
         else
             m.MarkDirty(b.go);
     }

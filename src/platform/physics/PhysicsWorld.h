@@ -10,8 +10,10 @@
 //     FramePhase::PhysicsEvents deliver OnTriggerExit, then OnTriggerEnter, then OnCollisionEnter.
 //
 // Transforms moved by code, tweens or navigation are synced before every step and every query,
-// so an object moved in this frame is found by the next query. The same holds for an object's
-// layer, which game code may set at any time. Colliders are kept in a grid by layer, so the
+// so an object moved in this frame is found by the next query. The transforms report their own
+// changes, so a sync costs the objects moved since the last one, not the size of the world. An
+// object's layer, which game code may set at any time, is read live by queries and re-filed at
+// every step. Colliders are kept in a grid by layer, so the
 // trigger search costs the pairs whose layers may touch, however many others share a cell.
 //
 // Result order (stable for the same scene): overlap queries list colliders by creation order,

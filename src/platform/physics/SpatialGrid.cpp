@@ -6,13 +6,47 @@ namespace tt {
 
 SpatialGrid::SpatialGrid(float cellSize)
     : cellSize_(cellSize > 0 ? cellSize : 2.f), invCell_(1.f / cellSize_) {
-    cells_.reserve(1024);
+    tableBits_ = 11;
+    tableKeys_.assign(size_t{1} << tableBits_, 0);
+    tableCells_.assign(size_t{1} << tableBits_, kNoCell);
+}
+
+SpatialGrid::Cell& SpatialGrid::CellAt(uint64_t key) {
+    if (Cell* c = FindCell(key)) return *c;
+    if ((cells_.size() + 1) * 2 > tableCells_.size()) GrowTable();
+    const uint32_t mask = static_cast<uint32_t>(tableCells_.size()) - 1;
+    uint32_t i = Slot(key, tableBits_);
+    while (tableCells_[i] != kNoCell) i = (i + 1) & mask;
+    tableKeys_[i] = key;
+    tableCells_[i] = static_cast<uint32_t>(cells_.size());
+    cells_.emplace_back();
+    return cells_.back();
+}
+
+void SpatialGrid::GrowTable() {
+    std::vector<uint64_t> keys = std::move(tableKeys_);
+    std::vector<uint32_t> indices = std::move(tableCells_);
+    ++tableBits_;
+    tableKeys_.assign(size_t{1} << tableBits_, 0);
+    tableCells_.assign(size_t{1} << tableBits_, kNoCell);
+    const uint32_t mask = static_cast<uint32_t>(tableCells_.size()) - 1;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        if (indices[k] == kNoCell) continue;
+        uint32_t i = Slot(keys[k], tableBits_);
+        while (tableCells_[i] != kNoCell) i = (i + 1) & mask;
+        tableKeys_[i] = keys[k];
+        tableCells_[i] = indices[k];
+    }
 }
 
 void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer) {
     if (layer < 0 || layer >= kLayerCount) layer = kNoLayer;
-    if (id >= items_.size()) items_.resize(id + 1);
+    if (id >= items_.size()) {
+        items_.resize(id + 1);
+        places_.resize(id + 1);
+    }
     Item& it = items_[id];
+    Place& at = places_[id];
     it.min = aabbMin;
     it.max = aabbMax;
     int x0 = CellOf(aabbMin.x), x1 = CellOf(aabbMax.x), z0 = CellOf(aabbMin.z), z1 = CellOf(aabbMax.z);
@@ -21,23 +55,23 @@ void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer) {
     if (it.live) {
         if (l == it.layer) {
             if (big && it.big) return;
-            if (!big && !it.big && x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) return;
+            if (!big && !it.big && x0 == at.x0 && x1 == at.x1 && z0 == at.z0 && z1 == at.z1) return;
         }
-        Unlink(id, it);
+        Unlink(id, it, at);
     } else {
         it.live = true;
         ++liveCount_;
     }
     it.layer = l;
     it.big = big;
-    it.x0 = x0, it.x1 = x1, it.z0 = z0, it.z1 = z1;
-    Link(id, it);
+    at.x0 = x0, at.x1 = x1, at.z0 = z0, at.z1 = z1;
+    Link(id, it, at);
 }
 
 void SpatialGrid::Remove(uint32_t id) {
     if (!Contains(id)) return;
     Item& it = items_[id];
-    Unlink(id, it);
+    Unlink(id, it, places_[id]);
     it.live = false;
     --liveCount_;
 }
@@ -56,20 +90,20 @@ void SpatialGrid::NextStamp() {
     stamp_ = 1;
 }
 
-void SpatialGrid::Link(uint32_t id, Item& it) {
+void SpatialGrid::Link(uint32_t id, Item& it, Place& at) {
     ++layerCounts_[it.layer];
     occupied_ |= uint64_t{1} << it.layer;
-    it.places.clear();
+    at.places.clear();
     if (it.big) {
         auto& list = ListOf(big_, it.layer);
-        it.places.push_back(static_cast<uint32_t>(list.size()));
+        at.places.push_back(static_cast<uint32_t>(list.size()));
         list.push_back(id);
         return;
     }
-    for (int x = it.x0; x <= it.x1; ++x)
-        for (int z = it.z0; z <= it.z1; ++z) {
-            auto& list = ListOf(cells_[Key(x, z)], it.layer);
-            it.places.push_back(static_cast<uint32_t>(list.size()));
+    for (int x = at.x0; x <= at.x1; ++x)
+        for (int z = at.z0; z <= at.z1; ++z) {
+            auto& list = ListOf(CellAt(Key(x, z)), it.layer);
+            at.places.push_back(static_cast<uint32_t>(list.size()));
             list.push_back(id);
         }
 }
@@ -80,27 +114,28 @@ void SpatialGrid::TakeOut(std::vector<uint32_t>& list, uint32_t place, int cellX
     list[place] = moved;
     list.pop_back();
     if (place == list.size()) return;  // it was the last one
-    Item& m = items_[moved];
-    const size_t k = m.big ? 0
-                           : static_cast<size_t>(cellX - m.x0) * static_cast<size_t>(m.z1 - m.z0 + 1) +
-                                 static_cast<size_t>(cellZ - m.z0);
+    Place& m = places_[moved];
+    const size_t k = items_[moved].big
+                         ? 0
+                         : static_cast<size_t>(cellX - m.x0) * static_cast<size_t>(m.z1 - m.z0 + 1) +
+                               static_cast<size_t>(cellZ - m.z0);
     m.places[k] = place;
 }
 
-void SpatialGrid::Unlink(uint32_t id, Item& it) {
+void SpatialGrid::Unlink(uint32_t id, Item& it, Place& at) {
     if (it.big) {
         auto& list = ListOf(big_, it.layer);
-        TT_ASSERT(list[it.places[0]] == id, "grid item out of place");
-        TakeOut(list, it.places[0], 0, 0);
+        TT_ASSERT(list[at.places[0]] == id, "grid item out of place");
+        TakeOut(list, at.places[0], 0, 0);
     } else {
         size_t k = 0;
-        for (int x = it.x0; x <= it.x1; ++x)
-            for (int z = it.z0; z <= it.z1; ++z) {
-                auto c = cells_.find(Key(x, z));
-                TT_ASSERT(c != cells_.end(), "grid item missing from its cell");
-                auto& list = ListOf(c->second, it.layer);
-                TT_ASSERT(it.places[k] < list.size() && list[it.places[k]] == id, "grid item out of place");
-                TakeOut(list, it.places[k], x, z);
+        for (int x = at.x0; x <= at.x1; ++x)
+            for (int z = at.z0; z <= at.z1; ++z) {
+                Cell* c = FindCell(Key(x, z));
+                TT_ASSERT(c != nullptr, "grid item missing from its cell");
+                auto& list = ListOf(*c, it.layer);
+                TT_ASSERT(at.places[k] < list.size() && list[at.places[k]] == id, "grid item out of place");
+                TakeOut(list, at.places[k], x, z);
                 ++k;
                 // Empty cells stay: a crowd crossing them would otherwise reallocate them every step.
             }

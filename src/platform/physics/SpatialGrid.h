@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -93,8 +92,7 @@ private:
         }
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) {
-                auto c = cells_.find(Key(x, z));
-                if (c != cells_.end()) ForEach(c->second, wanted, visit);
+                if (Cell* c = FindCell(Key(x, z))) ForEach(*c, wanted, visit);
             }
     }
 
@@ -109,8 +107,7 @@ private:
             f(id);
         };
         auto visitCell = [&](int x, int z) {
-            auto c = cells_.find(Key(x, z));
-            if (c != cells_.end()) ForEach(c->second, wanted, visit);
+            if (Cell* c = FindCell(Key(x, z))) ForEach(*c, wanted, visit);
         };
         ForEach(big_, wanted, visit);
         // Grid walk in the x-z plane, one cell at a time along the segment.
@@ -141,13 +138,17 @@ private:
     }
 
     static constexpr int64_t kMaxQueryCells = 4096;
+    // What a query reads, kept small so that a cell's items share few cache lines.
     struct Item {
         Vec3 min{0}, max{0};
-        int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
         uint32_t stamp = 0;
         uint8_t layer = 0;
         bool live = false;
         bool big = false;
+    };
+    // What only moves read.
+    struct Place {
+        int x0 = 0, x1 = -1, z0 = 0, z1 = -1;
         // Where the item sits in the list of each of its cells, x-major over [x0, x1] x [z0, z1]
         // (one entry in big_ when big), so leaving a crowded cell needs no search.
         std::vector<uint32_t> places;
@@ -170,16 +171,35 @@ private:
     static uint64_t Key(int x, int z) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
     }
+    static uint32_t Slot(uint64_t key, uint32_t bits) {
+        return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    }
+    // Open addressing over (key, cell index): cells are found on every query, often many times.
+    Cell* FindCell(uint64_t key) {
+        const uint32_t mask = static_cast<uint32_t>(tableCells_.size()) - 1;
+        for (uint32_t i = Slot(key, tableBits_);; i = (i + 1) & mask) {
+            const uint32_t c = tableCells_[i];
+            if (c == kNoCell) return nullptr;
+            if (tableKeys_[i] == key) return &cells_[c];
+        }
+    }
+    Cell& CellAt(uint64_t key);
+    void GrowTable();
     static std::vector<uint32_t>& ListOf(Cell& cell, uint32_t layer);
     void NextStamp();
-    void Link(uint32_t id, Item& it);
-    void Unlink(uint32_t id, Item& it);
+    void Link(uint32_t id, Item& it, Place& at);
+    void Unlink(uint32_t id, Item& it, Place& at);
     void TakeOut(std::vector<uint32_t>& list, uint32_t place, int cellX, int cellZ);
 
     float cellSize_;
     float invCell_;
     std::vector<Item> items_;
-    std::unordered_map<uint64_t, Cell> cells_;
+    std::vector<Place> places_;
+    static constexpr uint32_t kNoCell = ~0u;
+    std::vector<Cell> cells_;
+    std::vector<uint64_t> tableKeys_;
+    std::vector<uint32_t> tableCells_;
+    uint32_t tableBits_ = 0;
     Cell big_;
     uint32_t layerCounts_[kNoLayer + 1] = {};
     uint64_t occupied_ = 0;

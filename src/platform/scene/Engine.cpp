@@ -80,7 +80,15 @@ void Engine::Frame(float unscaledDt) {
     // 3. Fixed steps.
     fixedAccumulator_ += scaledDt;
     const float step = Time::fixedDeltaTime;
-    while (step > 0 && fixedAccumulator_ >= step - 1e-6f) {
+    int steps = 0;
+    // The tolerance is relative, so that rounding never owes a step and a tiny step owes none.
+    while (step > 0 && fixedAccumulator_ >= step * (1.f - 5e-5f)) {
+        // Bounded for any step and time scale: past the cap the game runs slower instead of
+        // spending the frame (or, for a step below the accumulator's precision, forever).
+        if (steps++ == maxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0.f;
+            break;
+        }
         fixedAccumulator_ -= step;
         gFixedTime += step;
         Time::fixedTime = static_cast<float>(gFixedTime);

@@ -50,6 +50,8 @@ public:
 
     /// One frame of `unscaledDt` real seconds.
     void Frame(float unscaledDt);
+    /// Fixed steps one frame runs at most; time beyond them is dropped.
+    int maxFixedStepsPerFrame = 32;
 
     using Hook = std::function<void()>;
     /// Adds a hook; returns an id for RemoveHook.

@@ -43,14 +43,34 @@ bool AsNumber(const FieldValue& v, double& out) {
     return false;
 }
 
-bool AsNumbers(const FieldValue& v, std::vector<float>& out) {
+/// A finite number a float can hold; anything else would be undefined to convert.
+bool FitsFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool FitsInt(double d) {
+    return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+}
+
+bool AsNumbers(const FieldValue& v, std::vector<double>& out) {
     auto* list = std::get_if<FieldValue::List>(&v.value);
     if (!list) return false;
     out.clear();
     for (auto& e : *list) {
         double d;
         if (!AsNumber(e, d)) return false;
-        out.push_back(static_cast<float>(d));
+        out.push_back(d);
+    }
+    return true;
+}
+
+bool AsNumbers(const FieldValue& v, std::vector<float>& out) {
+    std::vector<double> d;
+    if (!AsNumbers(v, d)) return false;
+    out.clear();
+    for (double x : d) {
+        if (!FitsFloat(x)) return false;
+        out.push_back(static_cast<float>(x));
     }
     return true;
 }
@@ -108,6 +128,10 @@ struct Setter : FieldVisitorBase {
         double d;
         if (!AsNumber(value, d)) {
             error = "expected a number";
+            return;
+        }
+        if (!FitsFloat(d)) {
+            error = "number out of range";
             return;
         }
         f = static_cast<float>(d);
@@ -194,15 +218,16 @@ struct Setter : FieldVisitorBase {
     }
     void Field(const char* n, std::vector<int>& f) override {
         if (!Match(n)) return;
-        std::vector<float> v;
+        std::vector<double> v;
         if (!AsNumbers(value, v)) {
             error = "expected a list of integers";
             return;
         }
         std::vector<int> out;
-        for (float x : v) {
-            if (x != std::floor(x)) {
-                error = "expected a list of integers";
+        for (double x : v) {
+            if (!FitsInt(x)) {
+                error = std::isfinite(x) && x == std::floor(x) ? "integer out of range"
+                                                               : "expected a list of integers";
                 return;
             }
             out.push_back(static_cast<int>(x));

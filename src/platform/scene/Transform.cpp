@@ -107,11 +107,19 @@ void Transform::DetachChildren() {
 }
 
 void Transform::MarkDirty() {
-    // Children of a dirty node may be clean (they were read since); always walk the subtree.
+    // A read cleans the ancestors first, so below a dirty node every node is dirty already and
+    // has been counted; each pose read through version() is clean, so a bump here is enough.
+    if (dirty_) return;
     dirty_ = true;
     ++version_;
-    ++globalVersion_;
+    if (listener_) listener_->OnTransformChanged(listenerCookie_);
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetListener(TransformListener* listener, uint32_t cookie) {
+    TT_ASSERT(!listener || !listener_ || listener_ == listener, "a transform has one listener");
+    listener_ = listener;
+    listenerCookie_ = cookie;
 }
 
 void Transform::UpdateWorld() const {

@@ -12,6 +12,17 @@ namespace tt {
 
 enum class Space { World, Self };
 
+/// Hears when a watched transform's world pose starts to differ from the one last read.
+class TransformListener {
+public:
+    /// Called once per change after a read of the pose (reads: position(), rotation(),
+    /// lossyScale(), localToWorldMatrix(), version()); `cookie` is the one given to SetListener.
+    virtual void OnTransformChanged(uint32_t cookie) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
 class Transform final : public Component {
     TT_COMPONENT(Transform)
 public:
@@ -77,10 +88,15 @@ public:
     void LookAt(Vec3 worldPoint, Vec3 worldUp = Vec3(0, 1, 0));
     void LookAt(const Transform& target, Vec3 worldUp = Vec3(0, 1, 0)) { LookAt(target.position(), worldUp); }
 
-    /// Bumped on every change of this transform's world pose; lets caches (physics) skip work.
-    uint32_t version() const { return version_; }
-    /// Bumped on every change of any transform: "did anything move since I last looked?"
-    static uint64_t globalVersion() { return globalVersion_; }
+    /// Differs from any earlier value once the world pose has changed since that value was read;
+    /// lets caches (physics, navigation) skip work.
+    uint32_t version() const {
+        UpdateWorld();
+        return version_;
+    }
+    /// One listener per transform (null to stop); it is not copied with the transform.
+    void SetListener(TransformListener* listener, uint32_t cookie = 0);
+    TransformListener* listener() const { return listener_; }
 
     void Visit(FieldVisitor& v) override;
 
@@ -102,7 +118,8 @@ private:
     mutable Vec3 worldScale_{1};
     mutable Mat4 worldMatrix_{1};
     uint32_t version_ = 0;
-    static inline uint64_t globalVersion_ = 0;
+    uint32_t listenerCookie_ = 0;
+    TransformListener* listener_ = nullptr;
 };
 
 }  // namespace tt

@@ -100,10 +100,15 @@ TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
     std::string error;
     ASSERT_TRUE(InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test", script, error)) << error;
     world.input->PlayScript(std::move(script));
-    world.Frames(150);
-    EXPECT_EQ(GameManager::sharedInstance->gameState, GameState::InGame);
+    // The slide ends on the final gate, which starts the fight.
+    int armyAtFight = -1;
+    for (int i = 0; i < 150; ++i) {
+        world.Frames(1);
+        if (armyAtFight < 0 && GameManager::sharedInstance->gameState == GameState::Fight)
+            armyAtFight = PlayerControllerTrain::sharedInstance->currentArmyCount;
+    }
     EXPECT_EQ(PlayerControllerTrain::sharedInstance->transform()->position(), Vec3(0, 0, 4.5f));
-    EXPECT_EQ(PlayerControllerTrain::sharedInstance->currentArmyCount, 5);  // 3 and the +2 gate
+    EXPECT_EQ(armyAtFight, 5);  // 3 and the +2 gate
 }
 
 TEST(LevelScenes, BadFileIsRefusedWithItsMessagesAndTheSceneStays) {

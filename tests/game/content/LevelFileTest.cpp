@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -88,7 +89,7 @@ const BrokenCase kBroken[] = {
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow)"},
+     "upgrades, boss, theme, timeslow, enemyarmy)"},
     {"TOML syntax error", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend\n", 6, nullptr},
     {"missing map", "name = \"Small\"\n", 1, "missing \"map\" (the tile grid as text)"},
     {"[[place]] without a cell",
@@ -164,6 +165,145 @@ TEST_F(LevelFileTest, TheExampleInTheContentReadmeReadsClean) {
     const size_t end = text.find("```", begin + 8);
     LevelRead r = ReadLevelText(text.substr(begin + 8, end - begin - 8), "Level5");
     EXPECT_TRUE(r.ok()) << r.Format("README example");
+}
+
+// Files that crashed, hung or exhausted the game before the limits; each must be refused with
+// one problem on its line.
+struct LimitCase {
+    const char* what;
+    std::string text;
+    int line;
+    std::string message;
+};
+
+std::string SmallWith(const std::string& tail) {
+    return "name = \"Small\"\nmap = \"\"\"\n.F.\n.a.\n.S.\n\"\"\"\n" + tail;
+}
+
+std::string MapOf(const std::vector<std::string>& rows) {
+    std::string t = "name = \"Small\"\nmap = \"\"\"\n";
+    for (const std::string& r : rows) t += r + "\n";
+    return t + "\"\"\"\n";
+}
+
+std::vector<LimitCase> LimitCases() {
+    std::vector<std::string> tall(300, ".");
+    tall.front() = "F";
+    tall.back() = "S";
+    std::vector<std::string> wide(33, std::string(64, '.'));
+    wide.front()[0] = 'F';
+    wide.back()[0] = 'S';
+    std::vector<std::string> crowded(20, std::string(64, 'e'));
+    crowded.front()[0] = 'F';
+    crowded.back()[0] = 'S';
+    std::string dotted = "a";
+    for (int i = 0; i < 40000; ++i) dotted += ".a";
+    std::vector<std::string> list(65, "2");
+    std::string longList = "[";
+    for (size_t i = 0; i < list.size(); ++i) longList += (i ? "," : "") + list[i];
+    longList += "]";
+    const std::string big = SmallWith("#" + std::string(300 * 1024, 'x') + "\n");
+    const std::string legendA = "[legend]\na = { kind = \"gate\", myType = \"ADD\", myValue = 2 }\n";
+    return {
+        {"a place far outside the map", SmallWith(legendA + "[[place]]\nat = [100000, 1]\nkind = \"tile\"\n"),
+         9, "[[place]] at column 100000, row 1 is outside the map (3 columns, 3 rows)"},
+        {"a place at the smallest integer",
+         SmallWith(legendA + "[[place]]\nat = [-2147483648, 1]\nkind = \"tile\"\n"), 9,
+         "[[place]] at column -2147483648, row 1 is outside the map (3 columns, 3 rows)"},
+        {"too many rows", MapOf(tall), 2, "the map has 300 rows; at most 256"},
+        {"one very long row", MapOf({"F", std::string(100000, '.'), "S"}), 4,
+         "a map row of 100000 columns; at most 64"},
+        {"too many tiles", MapOf(wide), 35, "more than 2048 tiles"},
+        {"too many elements", MapOf(crowded), 19, "more than 1024 placed elements besides tiles"},
+        {"a file over the size limit", big, 1,
+         "the file is " + std::to_string(big.size()) + " bytes; a level file holds at most 262144"},
+        {"a dotted key of 40,000 parts", SmallWith(dotted + " = 1\n"), 7,
+         "a dotted key of more than 8 parts"},
+        {"a dotted table header", SmallWith("[" + dotted + "]\n"), 7, "a dotted key of more than 8 parts"},
+        {"values nested deeply", SmallWith("x = [[[[[[[[[[1]]]]]]]]]]\n"), 7,
+         "values nested more than 8 deep"},
+        {"a tiny time scale", SmallWith(legendA + "[timeslow]\nslow = 1e-30\n"), 10,
+         "[timeslow] slow: 1e-30 is out of range (0.01 to 10)"},
+        {"a huge starting army", SmallWith(legendA + "[train]\ninitialTroopsCount = 2147483647\n"), 10,
+         "[train] initialTroopsCount: 2147483647 is out of range (1 to 1000)"},
+        {"a huge gate value",
+         SmallWith("[legend]\na = { kind = \"gate\", myType = \"ADD\", myValue = 1000000 }\n"), 8,
+         "legend 'a': myValue: 1000000 is out of range (0 to 100)"},
+        {"switching values past an int",
+         SmallWith("[legend]\na = { kind = \"gate\", isSwitching = true, randomSwitchingValues = [1e30, "
+                   "-1e30] }\n"),
+         8, "legend 'a': randomSwitchingValues: integer out of range"},
+        {"a list too long",
+         SmallWith("[legend]\na = { kind = \"gate\", randomSwitchingValues = " + longList + " }\n"), 8,
+         "legend 'a': randomSwitchingValues: a list of more than 64 values"},
+        {"a text too long",
+         SmallWith(legendA + "[train]\nfirstMoveEase = \"" + std::string(300, 'x') + "\"\n"), 10,
+         "[train] firstMoveEase: a text of more than 256 bytes"},
+        {"a yaw past a float", SmallWith("[legend]\na = { kind = \"gate\", yaw = 1e40 }\n"), 8,
+         "legend 'a': \"yaw\" must be a number of degrees from -360 to 360"},
+        {"an offset far away", SmallWith("[legend]\na = { kind = \"gate\", offset = [1e9, 0, 0] }\n"), 8,
+         "legend 'a': \"offset\" must be a list of 3 numbers from -10 to 10"},
+        {"a tiny pitch", "name = \"Small\"\npitch = 1e-30\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+         "\"pitch\" must be from 0.1 to 10"},
+        {"gates that multiply the army past the limit",
+         "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.x.\n.x.\n.S.\n\"\"\"\n[legend]\n"
+         "x = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 10 }\n[train]\ninitialTroopsCount = 6\n",
+         6,
+         "the army can grow past 1000 soldiers (every gain taken, then the multiplier at column 2, row 4 and "
+         "those "
+         "before it)"},
+        {"a gate used many times",
+         SmallWith(
+             "[legend]\na = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 2, amountOfUsages = 20 }\n"),
+         4,
+         "the army can grow past 1000 soldiers (every gain taken, then the multiplier at column 2, row 2 and "
+         "those "
+         "before it)"},
+    };
+}
+
+TEST_F(LevelFileTest, FilesPastTheLimitsAreRefusedOnTheirLine) {
+    for (const LimitCase& c : LimitCases()) {
+        LevelRead r = ReadLevelText(c.text, "Small");
+        ASSERT_EQ(r.problems.size(), 1u) << c.what << "\n" << r.Format("Small.toml").substr(0, 2000);
+        EXPECT_EQ(r.problems[0].line, c.line) << c.what;
+        EXPECT_EQ(r.problems[0].message, c.message) << c.what;
+    }
+}
+
+TEST_F(LevelFileTest, AFileOfNothingButMistakesListsAHundredAndCountsTheRest) {
+    LevelRead r = ReadLevelText(MapOf(std::vector<std::string>(200, std::string(60, 'q'))), "Small");
+    const std::string text = r.Format("L.toml");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101) << text.substr(0, 500);
+    EXPECT_NE(text.find("L.toml: 11902 more problems not shown\n"), std::string::npos)
+        << text.substr(text.size() - 200);
+}
+
+TEST_F(LevelFileTest, ArmyBoundCountsEveryUseOfEveryGain) {
+    // 6 + 2 x 100 (a gate used twice) = 206, times 4 (two doublings) = 824: within the limit.
+    const std::string ok =
+        "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.a.\n.S.\n\"\"\"\n[legend]\n"
+        "a = { kind = \"gate\", myType = \"ADD\", myValue = 100, amountOfUsages = 2 }\n"
+        "x = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 2, amountOfUsages = 2 }\n";
+    EXPECT_TRUE(ReadLevelText(ok, "Small").ok()) << ReadLevelText(ok, "Small").Format("Small.toml");
+    // A switch to 3 on the multiplier: 206 x 9 passes it.
+    std::string over = ok;
+    over.replace(over.find("myValue = 2"), 11,
+                 "myValue = 2, isSwitching = true, randomSwitchingValues = [2, 3]");
+    LevelRead r = ReadLevelText(over, "Small");
+    ASSERT_EQ(r.problems.size(), 1u) << r.Format("Small.toml");
+    EXPECT_EQ(r.problems[0].line, 4);
+}
+
+TEST_F(LevelFileTest, ShapeCheckSkipsStringsAndComments) {
+    // Dots and brackets inside strings, comments and numbers are no keys and no nesting.
+    const std::string text = SmallWith(
+        "# a.b.c.d.e.f.g.h.i.j [[[[[[[[[[\n[legend]\n"
+        "a = { kind = \"gate\", myType = \"ADD\", myValue = 2.5 } # x.y.z\n"
+        "[game]\n\"a.b.c.d.e.f.g.h.i.j\" = 1\n");
+    LevelRead r = ReadLevelText(text, "Small");
+    ASSERT_EQ(r.problems.size(), 1u) << r.Format("Small.toml");
+    EXPECT_EQ(r.problems[0].message, "[game] unknown field \"a.b.c.d.e.f.g.h.i.j\" on GameManager");
 }
 
 class ValidateTest : public ::testing::Test {

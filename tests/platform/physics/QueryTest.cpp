@@ -136,6 +136,59 @@ TEST_F(PhysicsFixture, QueriesSeeWhatCodeChangedThisFrame) {
     EXPECT_EQ(Names(physics.OverlapSphere({0, 0, 0}, 0.1f)), std::vector<std::string>{});
 }
 
+// Only moved objects are posed again before a query: each way a pose can change after the
+// collider was last posed must reach the physics side.
+TEST_F(PhysicsFixture, QueriesSeeEveryKindOfMoveSinceTheLastPose) {
+    GameObject* car = Place("car", {0, 0, 0});
+    SphereCollider* soldier = Sphere("soldier", {0, 0, 0}, 0.5f, true);
+    soldier->transform()->SetParent(car->transform(), false);
+    GameObject* twin = Place("twin", {0, 0, 0});
+    auto* first = twin->AddComponent<SphereCollider>();
+    auto* second = twin->AddComponent<BoxCollider>();
+    Rigidbody* body = Sphere("body", {0, 0, 0}, 0.5f)->gameObject()->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    Step();
+    auto at = [&](Vec3 p) { return Names(physics.OverlapSphere(p, 0.1f)); };
+    using Names_ = std::vector<std::string>;
+
+    // Moved twice before a query; moved again after something else read the pose.
+    car->transform()->SetPosition({10, 0, 0});
+    car->transform()->SetPosition({20, 0, 0});
+    EXPECT_EQ(at({20, 0, 0}), Names_{"soldier"});
+    (void)soldier->transform()->position();
+    car->transform()->SetPosition({30, 0, 0});
+    (void)soldier->transform()->position();
+    EXPECT_EQ(at({30, 0, 0}), Names_{"soldier"});
+
+    // Off and on again: the collider comes back where its object is now.
+    soldier->SetEnabled(false);
+    car->transform()->SetPosition({40, 0, 0});
+    soldier->SetEnabled(true);
+    EXPECT_EQ(at({40, 0, 0}), Names_{"soldier"});
+    car->transform()->SetPosition({50, 0, 0});
+    EXPECT_EQ(at({50, 0, 0}), Names_{"soldier"});
+
+    // One of two colliders goes; the other still follows its object.
+    Destroy(first);
+    Step();
+    twin->transform()->SetPosition({60, 0, 0});
+    EXPECT_EQ(at({60, 0, 0}), Names_{"twin"});
+
+    // A copy moves on its own, and its original with it stays put.
+    GameObject* copy = Instantiate(*car, Vec3(70, 0, 0), math::Identity());
+    EXPECT_EQ(at({70, 0, 0}), Names_{"soldier"});
+    copy->transform()->SetPosition({80, 0, 0});
+    EXPECT_EQ(at({80, 0, 0}), Names_{"soldier"});
+    EXPECT_EQ(at({50, 0, 0}), Names_{"soldier"});
+
+    // A body moved by code is found there at once and stays there through the step.
+    body->transform()->SetPosition({90, 0, 0});
+    EXPECT_EQ(at({90, 0, 0}), Names_{"body"});
+    Step();
+    EXPECT_EQ(at({90, 0, 0}), Names_{"body"});
+    (void)second;
+}
+
 TEST_F(PhysicsFixture, LayerChangeIsSeenByTheNextQuery) {
     int wall = Layers::Define("Wall");
     SphereCollider* s = Sphere("piece", {0, 0, 0}, 1, false, wall);

@@ -92,6 +92,25 @@ TEST_F(SceneTest, FixedStepsFollowAccumulatedScaledTime) {
     EXPECT_EQ(engine.stats().fixedSteps, 0);
 }
 
+TEST_F(SceneTest, FixedStepsPerFrameAreCappedForAnyStepAndTimeScale) {
+    // A step far below the accumulator's precision once made the loop endless; a large time
+    // scale made one frame run hundreds of steps. Past the cap the time is dropped.
+    struct Case {
+        float step, timeScale;
+        int expected;
+    };
+    for (const Case& c : {Case{1e-32f, 1.f, 32}, Case{0.02f, 100.f, 32}, Case{0.02f, 1.f, 16}}) {
+        Time::fixedDeltaTime = c.step;
+        Time::timeScale = c.timeScale;
+        engine.Frame(1.f / 3.f);
+        EXPECT_EQ(engine.stats().fixedSteps, c.expected) << c.step << " x" << c.timeScale;
+        engine.Frame(0.f);  // nothing carried over from a capped frame
+        EXPECT_LE(engine.stats().fixedSteps, 1);
+    }
+    Time::fixedDeltaTime = 0.02f;
+    Time::timeScale = 1.f;
+}
+
 TEST_F(SceneTest, AwakeAndOnEnableRunInsideAddComponentStartBeforeFirstUpdate) {
     Probe* p = Make("a");
     EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));

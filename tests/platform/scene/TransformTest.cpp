@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/scene/Engine.h"
 
 using namespace tt;
@@ -79,4 +82,77 @@ TEST_F(TransformTest, LookAtRotateAroundAndRotate) {
     ExpectNear(t->forward(), {1, 0, 0});
     t->Rotate({0, 90, 0});
     ExpectNear(t->forward(), {0, 0, -1});
+}
+
+namespace {
+struct RecordingListener final : TransformListener {
+    std::vector<uint32_t> heard;
+    void OnTransformChanged(uint32_t cookie) override { heard.push_back(cookie); }
+};
+}  // namespace
+
+TEST_F(TransformTest, ListenerHearsTheFirstChangeAfterEachRead) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c", p)->transform();
+    Transform* g = GameObject::Create("g", c)->transform();
+    RecordingListener listener;
+    c->SetListener(&listener, 7);
+    g->SetListener(&listener, 8);
+    (void)g->position();
+    c->SetLocalPosition({1, 0, 0});
+    c->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(listener.heard, (std::vector<uint32_t>{7, 8}));  // once, and the child with it
+
+    // The grandchild was not read since: a change above it is already known.
+    listener.heard.clear();
+    (void)c->position();
+    p->SetPosition({0, 5, 0});
+    EXPECT_EQ(listener.heard, std::vector<uint32_t>{7});
+
+    // A read through version() counts as a read, and the change after it moves the version.
+    listener.heard.clear();
+    const uint32_t seen = g->version();
+    p->SetPosition({0, 6, 0});
+    EXPECT_EQ(listener.heard, (std::vector<uint32_t>{7, 8}));
+    EXPECT_NE(g->version(), seen);
+    ExpectNear(g->position(), {2, 6, 0});
+
+    // A copy starts without a listener.
+    listener.heard.clear();
+    GameObject* copy = Instantiate(*c->gameObject());
+    EXPECT_EQ(copy->transform()->listener(), nullptr);
+    (void)copy->transform()->position();
+    copy->transform()->SetPosition({9, 9, 9});
+    EXPECT_TRUE(listener.heard.empty());
+
+    c->SetListener(nullptr);
+    (void)c->position();
+    c->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(listener.heard, std::vector<uint32_t>{8});
+}
+
+TEST_F(TransformTest, VersionMovesWithEveryPoseChangeSinceItWasRead) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c", p)->transform();
+    // Each change comes after the child's version was taken; some while it is still dirty.
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            c->SetLocalPosition({1, 0, 0});
+        },
+        [&] {
+            p->SetPosition({0, 1, 0});
+        },
+        [&] {
+            c->SetLocalScale({2, 2, 2});
+            p->SetRotation(math::Euler(0, 90, 0));
+        },
+        [&] { c->SetParent(nullptr, false); },
+        [&] { c->SetParent(p, true); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const uint32_t before = c->version();
+        changes[i]();
+        EXPECT_NE(c->version(), before) << "change " << i;
+        EXPECT_EQ(c->version(), c->version()) << "change " << i;
+    }
 }
