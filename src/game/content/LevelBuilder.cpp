@@ -191,7 +191,6 @@ void BuildLevel(const LevelDesc& desc) {
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());
     ApplyManager(desc, "theme", ThemeManager::sharedInstance.get());
-    BuildWorldScenery(desc);
     // A testing aid: a level with a [timeslow] table runs in slow motion.
     if (desc.Manager("timeslow")) {
         auto* slow = GameObject::Create("TimeSlow")->AddComponent<TimeSlow>();
@@ -199,6 +198,7 @@ void BuildLevel(const LevelDesc& desc) {
     }
 
     if (hasFinal) BuildFightArena(desc, finalPos, placedEnemies);
+    BuildWorldScenery(desc);
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

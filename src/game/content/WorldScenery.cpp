@@ -1,6 +1,7 @@
 #include "game/content/WorldScenery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -8,8 +9,10 @@
 #include "game/content/TemplateParts.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/meta/ThemeManager.h"
+#include "platform/nav/NavMeshSource.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace tt::game {
@@ -23,7 +26,7 @@ using templateparts::Node;
 // tile scenery may stand (in cells; 2 keeps every hole and the water next to the track open).
 constexpr int kRingCells = 5;
 constexpr int kClearCells = 2;
-constexpr float kSceneryChance = 0.4f;
+constexpr float kSceneryChance = 0.5f;
 
 uint32_t NameSeed(const std::string& s) {
     uint32_t h = 2166136261u;
@@ -119,11 +122,29 @@ GameObject* BuildWorldScenery(const LevelDesc& desc) {
                 if (c >= 0 && r >= 0 && c < gridW && r < gridH) taken[static_cast<size_t>(r * gridW + c)] = 1;
             }
     };
-    for (const Placement& p : desc.placements) {
-        mark(p.col, p.row);
-        if (desc.entries[p.entry].kind == "final")
-            for (int ahead = 1; ahead <= kRingCells; ++ahead)
-                for (int side = -2; side <= 2; ++side) mark(p.col + side, p.row - ahead);
+    for (const Placement& p : desc.placements) mark(p.col, p.row);
+    // Walkable ground built beside the grid (the fight arena, a bonus lane) keeps its
+    // surroundings clear too.
+    const Vec3 origin = desc.CellPosition(0, 0);
+    for (NavMeshSource* src : FindObjectsOfType<NavMeshSource>()) {
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local = src->center + src->size * 0.5f *
+                                                 Vec3(corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f,
+                                                      corner & 4 ? 1.f : -1.f);
+            const Vec3 w = src->transform()->TransformPoint(local);
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        const int c0 = static_cast<int>(std::floor((lo.x - origin.x) / desc.pitch + 0.5f));
+        const int c1 = static_cast<int>(std::ceil((hi.x - origin.x) / desc.pitch - 0.5f));
+        const int r0 = static_cast<int>(std::floor((origin.z - hi.z) / desc.pitch + 0.5f));
+        const int r1 = static_cast<int>(std::ceil((origin.z - lo.z) / desc.pitch - 0.5f));
+        for (int r = std::max(r0, -kRingCells - kClearCells);
+             r <= std::min(r1, rows + kRingCells + kClearCells); ++r)
+            for (int c = std::max(c0, -kRingCells - kClearCells);
+                 c <= std::min(c1, cols + kRingCells + kClearCells); ++c)
+                mark(c, r);
     }
 
     // The water spans far beyond the ring so the camera never sees its edge.

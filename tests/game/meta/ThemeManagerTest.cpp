@@ -115,7 +115,7 @@ TEST(ThemeManager, ABuiltLevelWearsTheCurrentThemeEverywhere) {
                 }
         }
     }
-    EXPECT_EQ(grounds, 10);  // every tile, the start's included
+    EXPECT_EQ(grounds, 10 + 1);  // every tile (the start's included) and the fight arena
     EXPECT_EQ(walls, 1);
     EXPECT_EQ(waters, 1);
     EXPECT_GT(scenery, 0);
