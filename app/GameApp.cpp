@@ -144,6 +144,8 @@ int RunGame(const RunOptions& opt) {
     } else {
         std::string error;
         WindowDesc desc;
+        desc.width = opt.windowWidth;
+        desc.height = opt.windowHeight;
         auto window = Window::Open(desc, error);
         if (!window) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";

@@ -19,6 +19,8 @@ struct RunOptions {
     std::string screenshotFile;
     float screenshotAt = 0.f;
     float instantWinAt = -1.f;
+    int windowWidth = 540;  // window mode only
+    int windowHeight = 960;
     bool dumpScene = false;
     bool physicsStats = false;
     bool navStats = false;

@@ -30,6 +30,16 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--instant-win-at", opt.instantWinAt, "Win the level at this time in seconds (developer)")
         ->check(CLI::NonNegativeNumber);
+    std::string windowSize;
+    app.add_option("--window", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 240 ||
+                h < 240 || w > 8192 || h > 8192)
+                return "expected WIDTHxHEIGHT, each from 240 to 8192 (e.g. 1080x2340)";
+            return {};
+        });
     app.add_flag("--dump-scene", opt.dumpScene, "Print the scene hierarchy at the end of the run");
     app.add_flag("--physics-stats", opt.physicsStats, "Print a physics statistics line at the end");
     app.add_flag("--nav-stats", opt.navStats, "Print a navigation statistics line at the end");
@@ -54,6 +64,7 @@ int main(int argc, char** argv) {
         int code = app.exit(e);
         return e.get_exit_code() == 0 ? code : 2;
     }
+    if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
     if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
     tt::Log::SetEchoToStderr(true);

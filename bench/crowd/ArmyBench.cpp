@@ -38,7 +38,7 @@ void BM_AddThenSlide(benchmark::State& state) {
             w->Frame();
             ++f;
         }
-        w->train->Swipe("RIGHT");
+        w->train->Swipe(tt::game::MoveDirection::RIGHT);
         w->Frame();
         ++f;
         while (w->train->isMoving) {

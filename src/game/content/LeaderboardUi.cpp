@@ -1,7 +1,7 @@
 #include "game/content/LeaderboardUi.h"
 
-#include "game/meta/LeaderboardManager.h"
-#include "game/meta/LeaderboardPlayerSlot.h"
+#include "game/ui/LeaderboardManager.h"
+#include "game/ui/LeaderboardPlayerSlot.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
@@ -38,10 +38,9 @@ LeaderboardPlayerSlot* BuildRow(Transform* parent) {
     slot->m_TextRank =
         RowText("Rank", row, -kRowWidth / 2 + 95, 170, TextAnchor::MiddleCenter, Color::White());
     slot->m_TextRank->fontSize = 38;
-    // A dark frame keeps white bands apart from the white row.
-    ui::CreateImage("Flag Frame", row, {-kRowWidth / 2 + 240, 0}, {90, 62}, Color(0.25f, 0.27f, 0.33f));
-    RectTransform* flag =
-        ui::CreateRect("Flag", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {-kRowWidth / 2 + 240, 0}, {84, 56});
+    // The flag's own image is a dark frame that keeps white bands apart from the white row.
+    Image* flag =
+        ui::CreateImage("Flag", row, {-kRowWidth / 2 + 240, 0}, {90, 62}, Color(0.25f, 0.27f, 0.33f));
     flag->gameObject()->AddComponent<RectMask2D>();
     slot->m_FlagImage = flag->gameObject();
     slot->m_TextName = RowText("Name", row, 70, 400, TextAnchor::MiddleLeft, kInk);

@@ -86,16 +86,7 @@ void BuildTapSurface(PlayerControllerTrain* train) {
     surface->gameObject()->AddComponent<InputManager>();
 
     auto* touch = GameObject::Create("Touch Input")->AddComponent<TouchInputHandler>();
-    Ref<PlayerControllerTrain> t(train);
-    auto bind = [t](Event<>& ev, const char* word) {
-        ev.Subscribe([t, word] {
-            if (PlayerControllerTrain* p = t.get()) p->Swipe(word);
-        });
-    };
-    bind(touch->m_MyEventU, "UP");
-    bind(touch->m_MyEventD, "DOWN");
-    bind(touch->m_MyEventR, "RIGHT");
-    bind(touch->m_MyEventL, "LEFT");
+    if (train) train->FollowSwipes(*touch);
 }
 
 }  // namespace

@@ -1,15 +1,14 @@
 #include "game/content/LevelScenes.h"
 
+#include "game/content/GearTemplates.h"
 #include "game/content/LeaderboardUi.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelUi.h"
 #include "game/flow/GameManager.h"
-#include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
-#include "game/meta/UIManager.h"
+#include "game/ui/UIManager.h"
 #include "game/units/BossManager.h"
-#include "game/units/UpgradeData.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
@@ -43,7 +42,7 @@ void BuildLevelCommon() {
     GameObject::Create("Player Troops Parent")->SetTag("Player Troops Parent");
     GameObject::Create("Boss Troops Parent")->SetTag("Boss Troops Parent");
     GameObject::Create("ThemeManager")->AddComponent<ThemeManager>();
-    GameObject::Create("UpgradeData")->AddComponent<UpgradeData>();
+    BuildGearShop(cam->transform());
     GameObject::Create("BossManager")->AddComponent<BossManager>();
     if (UIManager* uim = BuildLevelUi(); uim && uim->win) BuildLeaderboardUi(*uim->win);
     auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();

@@ -99,10 +99,13 @@ GameObject* MakePlusOne(Transform* parent) {
 struct SoldierParts {
     GameObject* root = nullptr;
     Stickman* unit = nullptr;
+    ShowcaseBody body;
 };
 
-/// A soldier of primitives on the bone rig, about 0.5 units tall (root scale 0.5).
-SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, float scale) {
+/// A soldier of primitives on the bone rig, about 0.5 units tall (root scale 0.5). Without
+/// `isUnit` it is only the animated body: no unit, collider, crown or effects.
+SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, float scale,
+                          bool isUnit = true) {
     const Palette& c = Colors();
     GameObject* root = Engine::Get().CreateTemplate(name);
     root->SetTag("Stickman");
@@ -126,7 +129,14 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     swordAnim->SetController(soldier::SwordController());
     GameObject* blade =
         AddMesh("Normal Sword", sword->transform(), box, c.steel, {0, -0.02f, 0.2f}, {0.03f, 0.05f, 0.42f});
+    // Gear goes on its own node beside the plain sword, so taking gear off never removes the plain one.
+    GameObject* gearSwords = Node("Gear Swords", sword->transform());
     GameObject* helmets = Node("Helmets", rig.head, {0, kHeadRadius, 0});
+    if (!isUnit) {
+        auto* anim = root->AddComponent<Animator>();
+        anim->SetController(soldier::BodyController());
+        return {root, nullptr, {root, sword->transform(), blade, helmets->transform(), anim}};
+    }
 
     GameObject* crown = Node("Crown", rig.head, {0, kHeadRadius * 2.f, 0});
     AddMesh("Band", crown->transform(), Shared(PrimitiveType::Cylinder), c.gold, {0, 0.02f, 0},
@@ -162,10 +172,10 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     unit->myNormalSword = blade;
     unit->myHand = rig.swordHand;
     unit->myCrown = crown;
-    unit->swordsParent = sword->transform();
+    unit->swordsParent = gearSwords->transform();
     unit->helmetsParent = helmets->transform();
     unit->plus1Effect = MakePlusOne(root->transform());
-    return {root, unit};
+    return {root, unit, {}};
 }
 
 /// Spot markers in rows from the front (+z) of a car, `cols` across.
@@ -313,6 +323,10 @@ GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier) {
 
 GameObject* MakeSoldierTemplate() {
     return BuildSoldier(templates::kSoldier, Colors().blue, GameLayers::kStickman, 0.55f).root;
+}
+
+ShowcaseBody MakeShowcaseBody(const std::string& name) {
+    return BuildSoldier(name.c_str(), Colors().blue, 0, 1.f, false).body;
 }
 
 GameObject* MakeRecruitTemplate() {

@@ -5,8 +5,10 @@
 #include <string>
 
 namespace tt {
+class Animator;
 class GameObject;
-}
+class Transform;
+}  // namespace tt
 
 namespace tt::game {
 
@@ -41,6 +43,17 @@ GameObject* MakeTileTemplate();
 GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier);
 GameObject* MakeTailCarTemplate();
 GameObject* MakeSoldierTemplate();
+
+/// A player soldier's animated body alone (no unit, collider or effects), for display.
+struct ShowcaseBody {
+    GameObject* root = nullptr;
+    Transform* sword = nullptr;  // the sword node in the right hand
+    GameObject* plainSword = nullptr;
+    Transform* helmets = nullptr;  // where a helmet sits on the head
+    Animator* animator = nullptr;
+};
+/// Builds that body as a template named `name`, at unit scale.
+ShowcaseBody MakeShowcaseBody(const std::string& name);
 GameObject* MakeRecruitTemplate();
 GameObject* MakeEnemyTroopTemplate();
 GameObject* MakeGiantTemplate();

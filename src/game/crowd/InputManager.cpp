@@ -18,8 +18,7 @@ void InputManager::OnDestroy() {
 }
 
 void InputManager::OnPointerDown(const PointerEventData&) {
-    GameManager* gm = GameManager::sharedInstance.get();
-    if (gm && gm->gameState == GameState::MainMenu) gm->Startgame();
+    if (GameManager::IsIn(GameState::MainMenu)) GameManager::sharedInstance->Startgame();
 }
 
 }  // namespace tt::game

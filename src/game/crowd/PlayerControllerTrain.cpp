@@ -6,13 +6,15 @@
 
 #include "game/crowd/Follower.h"
 #include "game/crowd/TileController.h"
+#include "game/crowd/TouchInputHandler.h"
+#include "game/crowd/TrainGate.h"
+#include "game/crowd/TrainWall.h"
 #include "game/crowd/TroopsHolder.h"
-#include "game/elements/DestructabelWallManager.h"
-#include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/units/Stickman.h"
+#include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
@@ -31,11 +33,6 @@ namespace tt::game {
 namespace {
 
 constexpr const char* kShiftRoutine = "ShiftKilledTroops";
-
-bool InGame() {
-    GameManager* gm = GameManager::sharedInstance.get();
-    return gm && gm->gameState == GameState::InGame;
-}
 
 int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out) {
     out.clear();
@@ -78,11 +75,86 @@ void PlayerControllerTrain::Visit(FieldVisitor& v) {
     v("snakeStickmanObstacleAvoidance", snakeStickmanObstacleAvoidance);
 }
 
+void PlayerControllerTrain::ListenToSoldiers() {
+    static const bool installed = [] {
+        // A car first gives up the soldier's spot, then the train counts the death (as it always has).
+        Stickman::killedInPlay.Subscribe([](Stickman& s, DeathType type) {
+            if (TroopsHolder* holder = s.GetTroopHolder().get()) holder->RemoveTroop(false);
+            if (PlayerControllerTrain* train = sharedInstance.get()) train->TroopGotKilled(type);
+        });
+        Stickman::recruitJoined.Subscribe([] {
+            if (PlayerControllerTrain* train = sharedInstance.get()) train->AddByValue(1, 1);
+        });
+        Stickman::lostInFight.Subscribe([] {
+            if (PlayerControllerTrain* train = sharedInstance.get()) train->ModifyTroopCount(-1, false);
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
 void PlayerControllerTrain::Awake() {
-    SingleInstance<PlayerControllerTrain>::Claim(this, sharedInstance);
+    ListenToSoldiers();
+    if (!SingleInstance<PlayerControllerTrain>::Claim(this, sharedInstance)) return;
+    const Ref<PlayerControllerTrain> self(this);
+    GameManager::armyReady.Subscribe(
+        [self](bool leftUpgrades) {
+            if (PlayerControllerTrain* train = self.get()) train->OnArmyReady(leftUpgrades);
+        },
+        id().Packed());
+    GameManager::armyEntersFight.Subscribe(
+        [self](bool fromDraw, int playerFakes) {
+            if (PlayerControllerTrain* train = self.get()) train->EnterFight(fromDraw, playerFakes);
+        },
+        id().Packed());
+    GameManager::armies.playerCount = [self] { return self ? self->currentArmyCount : 0; };
+    GameManager::armies.playerLeader = [self]() -> Transform* {
+        TroopsHolder* holder = self ? self->myTroopsHolder.get() : nullptr;
+        Stickman* leader = holder ? holder->GetCurrentLeader() : nullptr;
+        return leader ? leader->transform() : nullptr;
+    };
+    GameManager::armies.shakePower = [self](float steps) { return self ? self->GetShakePower(steps) : 0.3f; };
+}
+
+void PlayerControllerTrain::EnterFight(bool fromDraw, int playerFakes) {
+    if (fromDraw)
+        ReachedFightGateFromDraw();
+    else
+        ReachedFightGate();
+    // Past the first ten, released soldiers turn fake until the count is spent.
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (Transform* troops = gm ? gm->playerTroopsParent.get() : nullptr) {
+        const auto& children = troops->children();
+        for (size_t i = 10; i < children.size() && playerFakes > 0; ++i)
+            if (Stickman* s = children[i]->gameObject()->GetComponent<Stickman>()) {
+                s->SetFakeTroop();
+                --playerFakes;
+            }
+    }
+}
+
+void PlayerControllerTrain::OnArmyReady(bool leftUpgrades) {
+    // Leaving the upgrade screen, the army is built from the soldier dressed there.
+    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
+    if (leftUpgrades && upgrades && upgrades->stickmanPrefabReserved) {
+        stickmanPrefab = upgrades->stickmanPrefabReserved;
+        // A pending delayed scale of the copy would otherwise land on the template mid-level.
+        Tweens::Kill(*upgrades->stickmanPrefabReserved);
+        if (upgrades->stickmanPrefab)
+            upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
+                upgrades->stickmanPrefab->transform()->localScale());
+    }
+    InitPlayerController();
 }
 
 void PlayerControllerTrain::OnDestroy() {
+    GameManager::armyReady.UnsubscribeOwner(id().Packed());
+    GameManager::armyEntersFight.UnsubscribeOwner(id().Packed());
+    if (sharedInstance.get() == this) {
+        GameManager::armies.playerCount = nullptr;
+        GameManager::armies.playerLeader = nullptr;
+        GameManager::armies.shakePower = nullptr;
+    }
     SingleInstance<PlayerControllerTrain>::Release(this, sharedInstance);
 }
 
@@ -121,21 +193,36 @@ void PlayerControllerTrain::InitPlayerController() {
     }
 }
 
-void PlayerControllerTrain::Swipe(const std::string& direction) {
-    if (temporaryStopSwipes || !InGame() || direction == pastDirection || !moveCach.empty()) return;
+void PlayerControllerTrain::FollowSwipes(TouchInputHandler& touch) {
+    const Ref<PlayerControllerTrain> self(this);
+    touch.swipeEvent.Subscribe([self](MoveDirection direction) {
+        if (PlayerControllerTrain* train = self.get()) train->Swipe(direction);
+    });
+}
+
+void PlayerControllerTrain::Swipe(MoveDirection direction) {
+    if (temporaryStopSwipes || !GameManager::IsIn(GameState::InGame) || direction == pastDirection ||
+        !moveCach.empty())
+        return;
     pastDirection = direction;
     if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayMove();
     Vec3 dir;
-    if (direction == "UP")
-        dir = Vec3(0, 0, 1);
-    else if (direction == "DOWN")
-        dir = Vec3(0, 0, -1);
-    else if (direction == "RIGHT")
-        dir = Vec3(1, 0, 0);
-    else if (direction == "LEFT")
-        dir = Vec3(-1, 0, 0);
-    else
-        return;
+    switch (direction) {
+        case MoveDirection::UP:
+            dir = Vec3(0, 0, 1);
+            break;
+        case MoveDirection::DOWN:
+            dir = Vec3(0, 0, -1);
+            break;
+        case MoveDirection::RIGHT:
+            dir = Vec3(1, 0, 0);
+            break;
+        case MoveDirection::LEFT:
+            dir = Vec3(-1, 0, 0);
+            break;
+        default:
+            return;
+    }
     moveCach.push_back(dir * distanceBetweenMovePoints);
 }
 
@@ -206,8 +293,7 @@ Routine PlayerControllerTrain::MoveOnMap() {
         if (OverlapSphere(nextPos, 0.2f, multipliersLayermask, probeHits_) > 0) {
             bool subtract = false;
             for (Collider* c : probeHits_)
-                if (auto* gate = c->gameObject()->GetComponent<MultiplierTrigger>();
-                    gate && gate->myType == MultiplierType::SUBTRACT)
+                if (auto* gate = c->gameObject()->GetComponent<TrainGate>(); gate && gate->IsSubtractor())
                     subtract = true;
             isSubtractorInWay = subtract;
         }
@@ -215,7 +301,7 @@ Routine PlayerControllerTrain::MoveOnMap() {
         if (OverlapSphere(nextPos, 0.2f, destructableWallLayerMask, probeHits_) > 0 &&
             probeHits_.front()->transform()->childCount() > 0) {
             currentDestructableWallManager =
-                probeHits_.front()->gameObject()->GetComponentInParent<DestructabelWallManager>();
+                probeHits_.front()->gameObject()->GetComponentInParent<TrainWall>();
             break;
         }
 
@@ -265,12 +351,12 @@ Routine PlayerControllerTrain::MoveOnMap() {
         break;
     }
 
-    if (DestructabelWallManager* wall = currentDestructableWallManager.get()) {
+    if (TrainWall* wall = currentDestructableWallManager.get()) {
         if (currentArmyCount == 1) {
             currentDestructableWallManager.Reset();
         } else {
             Vec3 target = transform()->position();
-            if (Transform* end = wall->endDestination.get()) {
+            if (Transform* end = wall->EndDestination()) {
                 const Vec3 e = end->position();
                 end->SetPosition(Vec3(target.x, e.y, e.z - 2.f));
                 target = end->position();
@@ -336,13 +422,13 @@ float PlayerControllerTrain::GetShakePower(float stepsTaken) const {
 // Army size
 
 void PlayerControllerTrain::MultiplyByValue(float multiplierVal, int bulkFollowers) {
-    if (!InGame()) return;
+    if (!GameManager::IsIn(GameState::InGame)) return;
     const double amount = std::ceil((static_cast<double>(multiplierVal) - 1.0) * currentArmyCount);
     StartGeneration(GainUpToLimit(amount), bulkFollowers, nullptr);
 }
 
 void PlayerControllerTrain::AddByValue(int addVal, int bulkFollowers) {
-    if (!InGame()) return;
+    if (!GameManager::IsIn(GameState::InGame)) return;
     StartGeneration(GainUpToLimit(addVal), bulkFollowers, nullptr);
 }
 
@@ -397,7 +483,7 @@ void PlayerControllerTrain::ModifyTroopCount(int val, bool isByShift) {
     if (currentArmyCount <= 0) {
         currentArmyCount = 0;
         GameManager* gm = GameManager::sharedInstance.get();
-        if (gm && gm->gameState == GameState::InGame && !isByShift) {
+        if (GameManager::IsIn(GameState::InGame) && !isByShift) {
             StopAllRoutines(*this);
             isMoving = false;
             StartRoutine(*this, gm->Lose(), "Lose");

@@ -2,7 +2,6 @@
 // The player's army: the head car of a train of troop cars. Owns the swipe queue, the slide across
 // the tile grid, the army count and every change of the army's size (growth, deaths, compaction).
 
-#include <string>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -16,6 +15,7 @@
 #include "platform/tween/Ease.h"
 
 #include "game/shared/GameTypes.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/HelmetObject.h"
 #include "game/units/SwordObject.h"
 
@@ -28,12 +28,13 @@ class TextMesh;
 
 namespace tt::game {
 
-class DestructabelWallManager;
 class Follower;
 class Stickman;
 class TroopsHolder;
+class TouchInputHandler;
+class TrainWall;
 
-class PlayerControllerTrain : public Component {
+class PlayerControllerTrain : public TrainSignals {
     TT_COMPONENT(PlayerControllerTrain)
 public:
     static inline Ref<PlayerControllerTrain> sharedInstance;
@@ -66,18 +67,16 @@ public:
     Ref<Transform> currentPointOnMap;
     /// The swipe queue; never holds more than one entry.
     std::vector<Vec3> moveCach;
-    std::string pastDirection;
+    MoveDirection pastDirection = MoveDirection::IDLE;
     bool temporaryStopSwipes = false;
     bool isSubtractorInWay = false;
-    Event<> movingEvent;
-    Event<> stoppedEvent;
     Ref<ParticleSystem> endMovePS;
     Ref<Transform> troopsCountCanvas;
     Ref<TextMesh> troopsCountText;
     int currentArmyCount = 1;
     int initialTroopsCount = 1;
     float moveSpeed = 2.f;
-    Ref<DestructabelWallManager> currentDestructableWallManager;
+    Ref<TrainWall> currentDestructableWallManager;
     Ref<Transform> originalParent;
     Ref<Transform> originalVcamFollowTarget;
     float forceToHitWall = 10.f;
@@ -97,8 +96,12 @@ public:
 
     // Grid movement.
     void InitPlayerController();
-    /// "UP", "DOWN", "RIGHT" or "LEFT".
-    void Swipe(const std::string& direction);
+    /// Queues a slide one way (IDLE is remembered and moves nothing).
+    void Swipe(MoveDirection direction);
+    /// Slides on every swipe of `touch` from now on.
+    void FollowSwipes(TouchInputHandler& touch);
+    /// The soldiers' events reach the cars and the live train (installed once per program).
+    static void ListenToSoldiers();
     /// The tile the head may enter at `center`, or null (the tile probe).
     Transform* CheckCanMove(Vec3 center, float radius, bool isSudden);
     Transform* GetInitialPointOnMap(Vec3 center, float radius);
@@ -142,6 +145,8 @@ private:
     int GainUpToLimit(double amount) const;
     void WriteCount();
     TroopsHolder* HeadHolder() const;
+    void OnArmyReady(bool leftUpgrades);
+    void EnterFight(bool fromDraw, int playerFakes);
 
     // Scratch for physics queries, reused so probes do not allocate.
     std::vector<Collider*> probeHits_;

@@ -32,15 +32,15 @@ void TouchInputHandler::checkSwipe() {
     const float h = horizontalValMove();
     if (v > SWIPE_THRESHOLD && v > h) {
         if (fingerDown.y - fingerUp.y > 0)
-            m_MyEventU.Invoke();
+            OnSwipeUp();
         else
-            m_MyEventD.Invoke();
+            OnSwipeDown();
         fingerUp = fingerDown;
     } else if (h > SWIPE_THRESHOLD && h > v) {
         if (fingerDown.x - fingerUp.x > 0)
-            m_MyEventR.Invoke();
+            OnSwipeRight();
         else
-            m_MyEventL.Invoke();
+            OnSwipeLeft();
         fingerUp = fingerDown;
     }
 }

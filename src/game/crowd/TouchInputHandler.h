@@ -1,6 +1,8 @@
 #pragma once
-// Turns the primary pointer's drags into four swipe events (the scene binds them to the train).
+// Turns the primary pointer's drags into swipes: one event per direction, and one that carries the
+// direction (the train follows that one).
 
+#include "game/shared/GameTypes.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
@@ -21,6 +23,8 @@ public:
     Event<> m_MyEventD;
     Event<> m_MyEventL;
     Event<> m_MyEventR;
+    /// Raised after the direction's own event.
+    Event<MoveDirection> swipeEvent;
 
     void Update() override;
     void Visit(FieldVisitor& v) override;
@@ -28,10 +32,16 @@ public:
     void checkSwipe();
     float verticalMove() const;
     float horizontalValMove() const;
-    void OnSwipeUp() { m_MyEventU.Invoke(); }
-    void OnSwipeDown() { m_MyEventD.Invoke(); }
-    void OnSwipeRight() { m_MyEventR.Invoke(); }
-    void OnSwipeLeft() { m_MyEventL.Invoke(); }
+    void OnSwipeUp() { Raise(m_MyEventU, MoveDirection::UP); }
+    void OnSwipeDown() { Raise(m_MyEventD, MoveDirection::DOWN); }
+    void OnSwipeRight() { Raise(m_MyEventR, MoveDirection::RIGHT); }
+    void OnSwipeLeft() { Raise(m_MyEventL, MoveDirection::LEFT); }
+
+private:
+    void Raise(Event<>& directionEvent, MoveDirection direction) {
+        directionEvent.Invoke();
+        swipeEvent.Invoke(direction);
+    }
 };
 
 }  // namespace tt::game

@@ -35,6 +35,7 @@ void TroopsHolder::Visit(FieldVisitor& v) {
 }
 
 void TroopsHolder::Awake() {
+    PlayerControllerTrain::ListenToSoldiers();
     PrepareTroopsHolder();
 }
 
@@ -86,11 +87,10 @@ void TroopsHolder::AddTroop(Stickman* idleStickman) {
     currentEmptyPlaces -= 1;
     troop->SetconnectedTroopHolder(this);
     if (!idleStickman) {
-        troop->AddMoveListeners();
+        troop->AddMoveListeners(train);
         troop->MakePlus1Effect();
     }
-    GameManager* gm = GameManager::sharedInstance.get();
-    if (gm && gm->gameState == GameState::Fight) troop->SetInitInFight();
+    if (GameManager::IsIn(GameState::Fight)) troop->SetInitInFight();
     if (train) train->ModifyTroopCount(+1, false);
 }
 

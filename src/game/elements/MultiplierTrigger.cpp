@@ -135,7 +135,7 @@ Routine MultiplierTrigger::WaitForUpgradeEnd() {
                                      UpgradeData::sharedInstance->minLevelToShowUpgrades;
     if (upgradesCanShow) {
         co_await EndOfFrame();
-        while (CurrentState() == GameState::Upgrading) co_await NextFrame();
+        while (GameManager::IsIn(GameState::Upgrading)) co_await NextFrame();
     }
     InitiMultiplier();
 }
@@ -296,7 +296,7 @@ void MultiplierTrigger::CheckIfPlayerTriggered() {
 
 void MultiplierTrigger::DivideArmy() {
     PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    if (!train || CurrentState() != GameState::InGame) return;
+    if (!train || !GameManager::IsIn(GameState::InGame)) return;
     int kills = DivideKillCount(train->currentArmyCount, myValue);
     if (kills <= 0) return;
 
@@ -449,7 +449,7 @@ Routine MultiplierTrigger::CheckWhereMultiplierGotPlaced() {
     trayPosition_ = transform()->position();
     isCanBePlaced = true;
     while (IsPlacementPhase(CurrentState())) {
-        if (CurrentState() == GameState::PlacingMultipliers) {
+        if (GameManager::IsIn(GameState::PlacingMultipliers)) {
             const Vec2 pointer = Input::mousePosition();
             if (!isDragging_ && Input::GetMouseButtonDown(0) && !draggedGate_ && IsUnderPointer(pointer))
                 BeginDrag(pointer);

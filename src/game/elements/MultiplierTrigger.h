@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/crowd/TrainGate.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Layers.h"
 #include "platform/routine/Routine.h"
@@ -29,10 +30,12 @@ enum class MultiplierType { MULTIPLY = 0, ADD = 1, SUBTRACT = 2, DIVIDE = 3 };
 enum class AdditionType { Normal = 0, Stickman = 1 };
 enum class SubtractorType { Normal = 0, Stickman = 1 };
 
-class MultiplierTrigger : public Component {
+class MultiplierTrigger : public TrainGate {
     TT_COMPONENT(MultiplierTrigger)
 public:
     MultiplierType myType = MultiplierType::MULTIPLY;
+
+    bool IsSubtractor() const override { return myType == MultiplierType::SUBTRACT; }
     LayerMask trainLayer;
     LayerMask stickmanLayer;
     Ref<BoxCollider> myCollider;

@@ -8,8 +8,7 @@
 namespace tt::game {
 
 void Obstacle::OnTriggerEnter(Collider& other) {
-    GameManager* gm = GameManager::sharedInstance.get();
-    if (!gm || gm->gameState != GameState::InGame) return;
+    if (!GameManager::IsIn(GameState::InGame)) return;
     Stickman* stickman = other.gameObject()->GetComponent<Stickman>();
     if (!stickman) return;
     if (HapticManager* haptics = HapticManager::sharedInstance.get()) haptics->PlayMidHaptic();

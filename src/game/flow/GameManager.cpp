@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
-#include "game/meta/LeaderboardManager.h"
 #include "game/meta/ThemeManager.h"
-#include "game/meta/UIManager.h"
-#include "game/units/BossManager.h"
-#include "game/units/Stickman.h"
-#include "game/units/UpgradeData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -22,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 #include "platform/services/Services.h"
+#include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
@@ -76,34 +71,23 @@ void GameManager::Start() {
     allCamera = {playerCamera, fightCamera, winCamera, wallCamera, bonusCratesCamera, castleRaidCamera};
     ActivateACamera(playerCamera.get());
     if (GameObject* ptp = FindWithTag("Player Troops Parent")) playerTroopsParent = ptp->transform();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->InitUIManager();
+    levelOpened.Invoke();
     const int level =
         GameData::sharedInstance ? GameData::sharedInstance->playerDataInstance.fakeLevelNumber : 1;
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    const int minLevel = upgrades ? upgrades->minLevelToShowUpgrades : 5;
+    const int minLevel = upgradesFromLevel ? upgradesFromLevel() : 5;
     if (level < minLevel || isCPIMode) {
         gameState = GameState::MainMenu;
-        if (PlayerControllerTrain::sharedInstance)
-            PlayerControllerTrain::sharedInstance->InitPlayerController();
+        armyReady.Invoke(false);
     } else {
-        if (UIManager::sharedInstance) UIManager::sharedInstance->ShowUpgradePanel();
-        if (upgrades) upgrades->UpgradeAllVisuals();
+        upgradesOpened.Invoke();
         gameState = GameState::Upgrading;
     }
 }
 
 void GameManager::StartFromUpgradeScreen() {
     if (gameState != GameState::Upgrading) return;
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    UpgradeData* upgrades = UpgradeData::sharedInstance.get();
-    if (train && upgrades && upgrades->stickmanPrefabReserved) {
-        train->stickmanPrefab = upgrades->stickmanPrefabReserved;
-        if (upgrades->stickmanPrefab)
-            upgrades->stickmanPrefabReserved->transform()->SetLocalScale(
-                upgrades->stickmanPrefab->transform()->localScale());
-    }
     gameState = GameState::MainMenu;
-    if (train) train->InitPlayerController();
+    armyReady.Invoke(true);
 }
 
 void GameManager::Startgame() {
@@ -143,7 +127,7 @@ Routine GameManager::Win(float extraDelay) {
     gameState = GameState::Win;
     if (gemsWon == 0) gemsWon = 5;
     gemsWon += gemsCollected;
-    if (UIManager::sharedInstance) UIManager::sharedInstance->UpdateGemCount(gemsWon);
+    gemsCounted.Invoke(gemsWon);
     GameData* gd = GameData::sharedInstance.get();
     const int pastScore = gd ? gd->playerDataInstance.money : 0;
     if (conffetiParent) conffetiParent->SetActive(true);
@@ -160,14 +144,12 @@ Routine GameManager::Win(float extraDelay) {
         pd.AdvanceLevel(levelType);
     }
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
-    if (UIManager::sharedInstance) UIManager::sharedInstance->HideHud();
+    runWon.Invoke();
     if (levelType == LevelType::BOSS && ThemeManager::sharedInstance)
         ThemeManager::sharedInstance->IncrementThemeIndex();
     co_await Seconds(extraDelay + 1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowWinScreen();
-    if (LeaderboardManager::sharedInstance)
-        LeaderboardManager::sharedInstance->ShowLeaderBoard(pastScore,
-                                                            gd ? gd->playerDataInstance.money : pastScore);
+    winScreenDue.Invoke();
+    leaderboardDue.Invoke(pastScore, gd ? gd->playerDataInstance.money : pastScore);
 }
 
 Routine GameManager::Lose() {
@@ -183,13 +165,9 @@ Routine GameManager::Lose() {
     if (GameData::sharedInstance) GameData::IncrementLevelAttempts();
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayHeavyHaptic();
     gameState = GameState::Lose;
-    if (BossManager::sharedInstance && BossManager::sharedInstance->bossTroopsParent) {
-        auto enemies = BossManager::sharedInstance->bossTroopsParent->children();
-        for (Transform* t : enemies)
-            if (Stickman* s = t->gameObject()->GetComponent<Stickman>()) s->Celebrate();
-    }
+    runLost.Invoke();
     co_await Seconds(1.5f);
-    if (UIManager::sharedInstance) UIManager::sharedInstance->ShowLoseScreen();
+    loseScreenDue.Invoke();
 }
 
 void GameManager::ActivateACamera(GameObject* theNewCamera) {
@@ -242,19 +220,9 @@ void GameManager::StopAllShakes() {
     SetCameraNoiseGain(LiveVirtualCamera(cameraBrain.get()), 0.f);
 }
 
-void GameManager::SetGiantStickmanReference(Stickman* s) {
-    giantStickmanAI = s;
-}
-
-Stickman* GameManager::GetGiantStickman() const {
-    return giantStickmanAI.get();
-}
-
-int GameManager::CalculateCoinsEarned() const {
-    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const int count = train ? train->currentArmyCount : 0;
+int GameManager::CalculateCoinsEarned(int armyCount) {
     int sum = 0;
-    for (int i = 0; i < count; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
+    for (int i = 0; i < armyCount; ++i) sum += i < 10 ? 10 : i < 30 ? 20 : i < 60 ? 30 : i < 100 ? 40 : 50;
     return sum;
 }
 
@@ -268,9 +236,12 @@ namespace tt::game {
 namespace {
 
 int Surplus() {
-    const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const BossManager* boss = BossManager::sharedInstance.get();
-    return (train ? train->currentArmyCount : 0) - (boss ? boss->GetActualTroopsCount() : 0);
+    const GameManager::ArmyReadings& a = GameManager::armies;
+    return (a.playerCount ? a.playerCount() : 0) - (a.enemyRealCount ? a.enemyRealCount() : 0);
+}
+
+Transform* EnemyTroops() {
+    return GameManager::armies.enemyTroops ? GameManager::armies.enemyTroops() : nullptr;
 }
 
 PlayerABGroup MyGroup() {
@@ -309,8 +280,7 @@ void GameManager::StartFight() {
     StopAllRoutines(*this);
     isShaking = false;
     if (AudioManager::sharedInstance) AudioManager::sharedInstance->PlayWallBreak();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    const float shake = (train ? train->GetShakePower(3.f) : 0.3f) + 1.5f;
+    const float shake = (armies.shakePower ? armies.shakePower(3.f) : 0.3f) + 1.5f;
     MakeShake(shake, true);
     gameState = GameState::Fight;
     if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayMidHaptic();
@@ -318,16 +288,8 @@ void GameManager::StartFight() {
     MakeShake(shake, true);
 
     FightFakes fakes = FightFakeTroops(MyGroup(), levelType, Surplus());
-    if (train) train->ReachedFightGate();
-    if (Transform* troops = playerTroopsParent.get()) {
-        const auto& children = troops->children();
-        for (size_t i = 10; i < children.size() && fakes.playerFakes > 0; ++i)
-            if (Stickman* s = children[i]->gameObject()->GetComponent<Stickman>()) {
-                s->SetFakeTroop();
-                --fakes.playerFakes;
-            }
-    }
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, fakes.extra);
+    armyEntersFight.Invoke(false, fakes.playerFakes);
+    enemyEntersFight.Invoke(false, fakes.extra);
     StartFightWatch();
 }
 
@@ -337,16 +299,15 @@ void GameManager::StartFightFromDraw() {
     gameState = GameState::Fight;
     ActivateACamera(fightCamera.get());
     const int extra = DrawFakeTroops(Surplus());
-    if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-        train->ReachedFightGateFromDraw();
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(false, extra);
+    armyEntersFight.Invoke(true, 0);
+    enemyEntersFight.Invoke(false, extra);
     StartFightWatch();
 }
 
 void GameManager::AllEnemiesAttackLeader() {
     if (gameState == GameState::Fight) return;
     gameState = GameState::Fight;
-    if (BossManager::sharedInstance) BossManager::sharedInstance->StartFight(true, 0);
+    enemyEntersFight.Invoke(true, 0);
 }
 
 void GameManager::StartFightWatch() {
@@ -357,8 +318,7 @@ void GameManager::StartFightWatch() {
 Routine GameManager::WaitForFightEnd() {
     co_await NextFrame();
     while (gameState == GameState::Fight) {
-        const Transform* enemies =
-            BossManager::sharedInstance ? BossManager::sharedInstance->bossTroopsParent.get() : nullptr;
+        const Transform* enemies = EnemyTroops();
         // A defeat is tested first: both sides gone in the same frame is a loss.
         if (!playerTroopsParent || playerTroopsParent->childCount() == 0) {
             StartLose();

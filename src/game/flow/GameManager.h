@@ -1,10 +1,13 @@
 #pragma once
 // The referee of one level attempt: owns the GameState, starts the run, runs the win and lose
-// sequences, and owns the level's virtual cameras and the camera shake.
+// sequences, and owns the level's virtual cameras and the camera shake. It sits below the army and
+// the panels: what they do at each step of a run they do on its events.
 
+#include <functional>
 #include <vector>
 
 #include "game/shared/GameTypes.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
 #include "platform/routine/Routine.h"
@@ -19,6 +22,57 @@ class GameManager : public Component {
     TT_COMPONENT(GameManager)
 public:
     static inline Ref<GameManager> sharedInstance;
+
+    /// Whether a level is running and in state `s` (false without a manager).
+    static bool IsIn(GameState s) {
+        const GameManager* gm = sharedInstance.get();
+        return gm && gm->gameState == s;
+    }
+
+    // The steps of a run, raised by the live manager at the point where each happens; the army,
+    // the soldiers and the panels above this floor subscribe.
+    /// Start: before the manager picks the upgrade screen or the main menu.
+    static inline Event<> levelOpened;
+    /// Start: the upgrade screen opens before the run.
+    static inline Event<> upgradesOpened;
+    /// The main menu is entered and the army must be set up; true when the upgrade screen was left.
+    static inline Event<bool> armyReady;
+    /// Win: the gems of the run are counted.
+    static inline Event<int> gemsCounted;
+    /// Win: the coins are booked, the HUD goes.
+    static inline Event<> runWon;
+    /// Win, after the delay: the win screen, then the leaderboard (coins before and after the run).
+    static inline Event<> winScreenDue;
+    static inline Event<int, int> leaderboardDue;
+    /// Lose: the state is Lose.
+    static inline Event<> runLost;
+    /// Lose, after the delay.
+    static inline Event<> loseScreenDue;
+    /// The fight begins for the player's army: stop, release every soldier, then make the first
+    /// `playerFakes` soldiers after the tenth fake. `fromDraw`: entered from a draw.
+    static inline Event<bool, int> armyEntersFight;
+    /// The fight begins for the enemy: `attackLeader` sends every enemy at the leader; `extraFakes`
+    /// of them become fake (negative: none).
+    static inline Event<bool, int> enemyEntersFight;
+
+    /// What the referee and the soldiers read from the armies above this floor; each army fills its
+    /// part while it is the live one (unset: no such army).
+    struct ArmyReadings {
+        std::function<int()> playerCount;
+        /// The player's leader soldier (null: none).
+        std::function<Transform*()> playerLeader;
+        /// The camera shake of the player's train after a number of steps.
+        std::function<float(float)> shakePower;
+        /// The enemy's soldiers without its fakes.
+        std::function<int()> enemyRealCount;
+        /// The parent of the enemy's soldiers (null: none).
+        std::function<Transform*()> enemyTroops;
+    };
+    static inline ArmyReadings armies;
+
+    /// The lowest level whose run opens with the upgrade screen; filled by the floor that owns the
+    /// upgrades (unset: 5).
+    static inline std::function<int()> upgradesFromLevel;
 
     LevelType levelType = LevelType::NORMAL;
     GameState gameState = GameState::MainMenu;
@@ -76,9 +130,15 @@ public:
         if (val > gemsWon) gemsWon = val;
     }
     void SetFinalFightPosition(Vec3 p) { finalFightPosition = p; }
-    void SetGiantStickmanReference(Stickman* s);
-    Stickman* GetGiantStickman() const;
-    int CalculateCoinsEarned() const;
+    /// Registers the giant; called by the soldier itself (this floor only knows it by name).
+    template <class S>
+    void SetGiantStickmanReference(S* s) {
+        giantAlive_ = s;
+        giantStickmanAI = s;
+    }
+    Stickman* GetGiantStickman() const { return giantAlive_ ? giantStickmanAI : nullptr; }
+    /// The coins an army of `armyCount` soldiers earns: more per soldier the larger the army.
+    static int CalculateCoinsEarned(int armyCount);
     bool IsShaking() const { return isShaking; }
 
     /// Starts the win / lose routine on this manager.
@@ -113,7 +173,9 @@ private:
     void StartFightWatch();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
-    Ref<Stickman> giantStickmanAI;
+    // The giant's handle (null once it is gone) and the giant itself.
+    Ref<Component> giantAlive_;
+    Stickman* giantStickmanAI = nullptr;
     int gemsWon = 0;
     int gemsCollected = 0;
     int currentEmptyMultiplierSpots = 0;

@@ -18,9 +18,37 @@ void BossManager::Awake() {
     if (!SingleInstance<BossManager>::Claim(this, sharedInstance)) return;
     if (!bossTroopsParent)
         if (GameObject* node = FindWithTag("Boss Troops Parent")) bossTroopsParent = node->transform();
+    const Ref<BossManager> self(this);
+    GameManager::runLost.Subscribe(
+        [self] {
+            if (BossManager* b = self.get()) b->CelebrateVictory();
+        },
+        id().Packed());
+    GameManager::enemyEntersFight.Subscribe(
+        [self](bool attackLeader, int extraFakes) {
+            if (BossManager* b = self.get()) b->StartFight(attackLeader, extraFakes);
+        },
+        id().Packed());
+    GameManager::armies.enemyRealCount = [self] { return self ? self->GetActualTroopsCount() : 0; };
+    GameManager::armies.enemyTroops = [self]() -> Transform* {
+        return self ? self->bossTroopsParent.get() : nullptr;
+    };
+}
+
+void BossManager::CelebrateVictory() {
+    if (!bossTroopsParent) return;
+    auto enemies = bossTroopsParent->children();
+    for (Transform* t : enemies)
+        if (Stickman* s = t->gameObject()->GetComponent<Stickman>()) s->Celebrate();
 }
 
 void BossManager::OnDestroy() {
+    GameManager::runLost.UnsubscribeOwner(id().Packed());
+    GameManager::enemyEntersFight.UnsubscribeOwner(id().Packed());
+    if (sharedInstance.get() == this) {
+        GameManager::armies.enemyRealCount = nullptr;
+        GameManager::armies.enemyTroops = nullptr;
+    }
     SingleInstance<BossManager>::Release(this, sharedInstance);
 }
 

@@ -38,6 +38,8 @@ public:
     int GetActualTroopsCount() const;
     /// Shows the number of enemy soldiers.
     void UpdateTroopsText();
+    /// Every enemy soldier celebrates (the player lost).
+    void CelebrateVictory();
     void Visit(FieldVisitor& v) override {
         v("bossTroopsParent", bossTroopsParent);
         v("bossShapesParent", bossShapesParent);

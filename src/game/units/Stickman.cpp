@@ -6,14 +6,12 @@
 #include <cfloat>
 #include <cmath>
 
-#include "game/crowd/PlayerController.h"
-#include "game/crowd/PlayerControllerTrain.h"
-#include "game/crowd/TileController.h"
-#include "game/crowd/TroopsHolder.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/BossManager.h"
+#include "game/units/PlayerController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -35,11 +33,6 @@ namespace {
 
 GameManager* Manager() {
     return GameManager::sharedInstance.get();
-}
-
-bool StateIs(GameState s) {
-    GameManager* gm = Manager();
-    return gm && gm->gameState == s;
 }
 
 void WeakHaptic() {
@@ -142,12 +135,12 @@ void Stickman::StickManInit() {
     if (isLeader && plus1Effect) Destroy(plus1Effect.get());
 }
 
-void Stickman::SetconnectedTroopHolder(TroopsHolder* holder) {
+void Stickman::SetconnectedTroopHolder(Ref<TroopsHolder> holder) {
     connectedTroopHolder = holder;
 }
 
-TroopsHolder* Stickman::GetTroopHolder() const {
-    return connectedTroopHolder.get();
+Ref<TroopsHolder> Stickman::GetTroopHolder() const {
+    return connectedTroopHolder;
 }
 
 void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
@@ -155,8 +148,7 @@ void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
     mySpotIndex = spotIndex;
 }
 
-void Stickman::AddMoveListeners() {
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+void Stickman::AddMoveListeners(TrainSignals* train) {
     if (!train || movingToken.value != 0) return;
     const Ref<Stickman> self(this);
     const uint64_t owner = id().Packed();
@@ -175,7 +167,7 @@ void Stickman::AddMoveListeners() {
 
 void Stickman::RemoveMoveListeners() {
     if (movingToken.value == 0) return;
-    if (auto* train = static_cast<PlayerControllerTrain*>(listenedTrain.get())) {
+    if (TrainSignals* train = listenedTrain.get()) {
         train->movingEvent.Unsubscribe(movingToken.value);
         train->stoppedEvent.Unsubscribe(stoppedToken.value);
     }
@@ -245,11 +237,11 @@ void Stickman::MakeDelayedIdle() {
     if (mySword) mySword->SetTrigger("Idle");
 }
 
-void Stickman::AddTileAtStartOfList(TileController* tile) {
+void Stickman::AddTileAtStartOfList(Ref<TileController> tile) {
     myTargetTiles.insert(myTargetTiles.begin(), tile);
 }
 
-void Stickman::AddTileAtEndOfList(TileController* tile) {
+void Stickman::AddTileAtEndOfList(Ref<TileController> tile) {
     myTargetTiles.push_back(tile);
 }
 
@@ -283,8 +275,7 @@ void Stickman::Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float 
 void Stickman::OnTriggerEnter(Collider& other) {
     if (isIdleStickman) {
         isIdleStickman = false;
-        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-            train->AddByValue(1, 1);
+        recruitJoined.Invoke();
         Destroy(gameObject());
         return;
     }
@@ -292,11 +283,8 @@ void Stickman::OnTriggerEnter(Collider& other) {
     Stickman* o = other.gameObject()->GetComponent<Stickman>();
     if (!o || o->isDead || isDead) return;
     GameManager* gm = Manager();
-    PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-    auto lowerCount = [train] {
-        if (train) train->ModifyTroopCount(-1, false);
-    };
-    if (gm && gm->gameState == GameState::Fight) {
+    auto lowerCount = [] { lostInFight.Invoke(); };
+    if (GameManager::IsIn(GameState::Fight)) {
         const bool otherFake = o->isFakeTroop;
         if (!isFakeTroop) {
             WeakHaptic();
@@ -350,13 +338,10 @@ void Stickman::Kill(DeathType deathType, float damageValue, bool isGiantKill) {
     isDead = true;
     PlaySplash(deathType);
     if (!isAI && !isIdleStickman) {
-        PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (StateIs(GameState::InGame)) {
-            if (TroopsHolder* holder = connectedTroopHolder.get()) holder->RemoveTroop(false);
-            if (train) train->TroopGotKilled(deathType);
-        } else if (isGiantKill && deathType == DeathType::Boss && StateIs(GameState::Fight)) {
-            if (train) train->ModifyTroopCount(-1, false);
-        }
+        if (GameManager::IsIn(GameState::InGame))
+            killedInPlay.Invoke(*this, deathType);
+        else if (isGiantKill && deathType == DeathType::Boss && GameManager::IsIn(GameState::Fight))
+            lostInFight.Invoke();
     }
     // On every death, not only in play, so a raised train event never reaches a dead unit.
     RemoveMoveListeners();
@@ -387,10 +372,57 @@ Routine Stickman::ReturnToLineCR(bool) {
 void Stickman::GoBreak(Vec3, bool) {}
 void Stickman::ReturnToLineDestructableWall(bool) {}
 void Stickman::MoveByNavMesh() {}
-void Stickman::EquipGearSword(SwordObject, bool) {}
-void Stickman::UnEquipGearSword() {}
-void Stickman::EquipGearHelmet(HelmetObject, bool) {}
-void Stickman::UnEquipGearHelmet() {}
+
+namespace {
+
+void DestroyChildren(Transform* parent) {
+    if (!parent) return;
+    // Detached at once, so a second equip in the same frame never sees the old model.
+    while (parent->childCount() > 0) {
+        GameObject* child = parent->GetChild(parent->childCount() - 1)->gameObject();
+        child->transform()->SetParent(nullptr, true);
+        Destroy(child);
+    }
+}
+
+void AttachCopy(const GameObject& model, Transform* parent, Vec3 pos, Vec3 euler, Vec3 scale) {
+    GameObject* copy = Instantiate(model, parent);
+    copy->SetActive(true);
+    copy->transform()->SetLocalPosition(pos);
+    copy->transform()->SetLocalEulerAngles(euler);
+    copy->transform()->SetLocalScale(scale);
+}
+
+void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
+    if (!sword) return;
+    if (auto* mesh = sword->GetComponent<MeshRenderer>()) mesh->SetEnabled(on);
+}
+
+}  // namespace
+
+void Stickman::EquipGearSword(SwordObject newSword, bool) {
+    UnEquipGearSword();
+    if (!newSword.theSword || !swordsParent) return;
+    ShowNormalSword(myNormalSword, false);
+    AttachCopy(*newSword.theSword, swordsParent.get(), newSword.localPosition, newSword.localEuler,
+               newSword.localScale);
+}
+
+void Stickman::UnEquipGearSword() {
+    DestroyChildren(swordsParent.get());
+    ShowNormalSword(myNormalSword, true);
+}
+
+void Stickman::EquipGearHelmet(HelmetObject newHelmet, bool) {
+    UnEquipGearHelmet();
+    if (newHelmet.helmetIndex < 0 || !newHelmet.theHelmet || !helmetsParent) return;
+    AttachCopy(*newHelmet.theHelmet, helmetsParent.get(), newHelmet.localPosition, newHelmet.localEuler,
+               newHelmet.localScale);
+}
+
+void Stickman::UnEquipGearHelmet() {
+    DestroyChildren(helmetsParent.get());
+}
 
 // ---------------------------------------------------------------------------------------------
 // The fight
@@ -493,11 +525,8 @@ void Stickman::FightAI(bool isLeaderTarget) {
     if (!agent) return;
     agent->SetEnabled(true);
     Vec3 destination = Manager() ? Manager()->finalFightPosition : transform()->position();
-    if (isLeaderTarget)
-        if (PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get())
-            if (TroopsHolder* holder = train->myTroopsHolder.get())
-                if (Stickman* leader = holder->GetCurrentLeader())
-                    destination = leader->transform()->position();
+    if (isLeaderTarget && GameManager::armies.playerLeader)
+        if (Transform* leader = GameManager::armies.playerLeader()) destination = leader->position();
     agent->SetDestination(destination);
 }
 

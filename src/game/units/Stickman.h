@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "game/shared/GameTypes.h"
+#include "game/shared/TrainSignals.h"
 #include "game/units/HelmetObject.h"
 #include "game/units/SwordObject.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
@@ -62,6 +64,14 @@ public:
     /// Set once by Kill; read by the contact rule.
     bool isDead = false;
 
+    // What a player soldier tells the army it belongs to (the cars and the train subscribe).
+    /// A player soldier died while the level is in play; raised before it is destroyed.
+    static inline Event<Stickman&, DeathType> killedInPlay;
+    /// An idle recruit on the track was touched: the army grows by one.
+    static inline Event<> recruitJoined;
+    /// The fight cost the army one soldier.
+    static inline Event<> lostInFight;
+
     void Awake() override;
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
@@ -69,11 +79,11 @@ public:
     void Visit(FieldVisitor& v) override;
 
     void StickManInit();
-    void SetconnectedTroopHolder(TroopsHolder* holder);
-    TroopsHolder* GetTroopHolder() const;
+    void SetconnectedTroopHolder(Ref<TroopsHolder> holder);
+    Ref<TroopsHolder> GetTroopHolder() const;
     void UpdateMyOriginalPosition(Vec3 pos, int spotIndex);
     /// Subscribes to the train's moving and stopped events (once; a second call does nothing).
-    void AddMoveListeners();
+    void AddMoveListeners(TrainSignals* train);
     void MakePlus1Effect();
     void SetLeader();
     bool GetIsLeader() const { return isLeader; }
@@ -84,8 +94,8 @@ public:
     void IdleAnimation();
     void MakeDelayedIdle();
     void AddPosition(Vec3 pos) { myTargetPosition.push_back(pos); }
-    void AddTileAtStartOfList(TileController* tile);
-    void AddTileAtEndOfList(TileController* tile);
+    void AddTileAtStartOfList(Ref<TileController> tile);
+    void AddTileAtEndOfList(Ref<TileController> tile);
     /// One grid move to the front entry of myTargetPosition (the single-unit grid controller's).
     void Move(bool isFinalTroopNormal, bool isFinalTroopMultiplier, float delay, float moveDuration);
     void SetFakeTroop() { isFakeTroop = true; }
@@ -177,7 +187,7 @@ private:
     };
     Token movingToken;
     Token stoppedToken;
-    Ref<Component> listenedTrain;
+    Ref<TrainSignals> listenedTrain;
 };
 
 }  // namespace tt::game

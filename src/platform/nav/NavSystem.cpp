@@ -940,6 +940,16 @@ struct NavSystem::Impl {
 
     // ---------------------------------------------------------------- frame
 
+    // The crowd walks every one of its slots each update; with none in use it has nothing to do
+    // (it never plans paths of its own).
+    bool CrowdInUse() const {
+        for (const Agent& a : agents)
+            if (a.crowdIdx >= 0) return true;
+        for (const Obstacle& o : obstacles)
+            if (!o.circles.empty()) return true;
+        return false;
+    }
+
     void Update(float dt) {
         const auto t0 = std::chrono::steady_clock::now();
         stats.pathIterations = 0;
@@ -949,7 +959,7 @@ struct NavSystem::Impl {
         if (crowd) {
             PrePass(dt);
             Plan();
-            if (dt > 0.f) crowd->update(dt, nullptr);
+            if (dt > 0.f && CrowdInUse()) crowd->update(dt, nullptr);
             PostPass(dt);
         }
         stats.tiles = tileCount;

@@ -107,6 +107,10 @@ void RenderSystem::RenderNow() {
     }
     lastFrameTime_ = now;
     if (Input::GetKeyDown(debugOverlayKey)) debugOverlayVisible = !debugOverlayVisible;
+    if (!buildsFrames()) {
+        DrawList2D::Screen().Clear();
+        return;
+    }
 
     BuildFrame();
     stats_.cpuMilliseconds =

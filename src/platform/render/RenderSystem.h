@@ -2,7 +2,8 @@
 // The renderer of one Engine. Constructing it installs a FramePhase::Render hook that builds the
 // frame from every enabled camera, mesh renderer, particle system, line renderer, world text and
 // the screen overlay (DrawList2D::Screen() plus onOverlay), then draws it with OpenGL (when a
-// window is given) or with the null backend (headless: same bookkeeping, no pixels). The hook is
+// window is given) or with the null backend (headless: no pixels, and no frame unless
+// buildHeadlessFrames asks for the same bookkeeping). The hook is
 // removed when the RenderSystem is destroyed; destroy it before the Engine.
 
 #include <chrono>
@@ -39,6 +40,10 @@ public:
     const FrameData& lastFrame() const { return frame_; }
     const RenderStats& stats() const { return stats_; }
     bool isHeadless() const { return backend_->isNull(); }
+    /// Headless frames are built only when asked (to inspect them); nothing would draw them.
+    bool buildHeadlessFrames = false;
+    /// Whether the Render hook builds a frame: always with a window.
+    bool buildsFrames() const { return !isHeadless() || buildHeadlessFrames; }
 
     /// Writes the last drawn frame as a PNG (written to a temporary file, then renamed).
     bool CaptureScreenshot(const std::string& path, std::string& error);

@@ -37,6 +37,14 @@ public:                                                                         
     }                                                                                    \
     TT_POOLED(Type)                                                                      \
 public:                                                                                  \
+    using TypeKeyOwner = Type;                                                           \
+    static const void* StaticTypeKey() {                                                 \
+        static const char key = 0;                                                       \
+        return &key;                                                                     \
+    }                                                                                    \
+    const void* TypeKey() const override {                                               \
+        return StaticTypeKey();                                                          \
+    }                                                                                    \
     std::unique_ptr<::tt::Component> CloneComponent() const override {                   \
         return std::make_unique<Type>(*this);                                            \
     }                                                                                    \
@@ -62,6 +70,8 @@ public:
     /// Designer fields by name; see Reflection.h.
     virtual void Visit(FieldVisitor&) {}
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    /// One address per concrete component type, for exact type tests without dynamic_cast.
+    virtual const void* TypeKey() const { return nullptr; }
     /// Bit 0 Update, bit 1 LateUpdate, bit 2 FixedUpdate: the per-frame hooks the type overrides.
     virtual uint8_t FrameCallbacks() const { return 7; }
     /// Bit 0: overrides a press hook (down, up, click); bit 1: a drag hook (begin, drag, end).

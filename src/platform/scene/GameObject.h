@@ -15,6 +15,12 @@
 
 namespace tt {
 
+/// A final component type that declares its own type key (TT_COMPONENT in the class itself).
+template <class T>
+concept HasOwnTypeKey = std::is_final_v<T> && requires {
+    typename T::TypeKeyOwner;
+} && std::is_same_v<typename T::TypeKeyOwner, T>;
+
 class Engine;
 
 class GameObject final : public Object {
@@ -52,8 +58,15 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if constexpr (HasOwnTypeKey<T>) {
+            // A final type is found by its key: no walk through the type hierarchy.
+            const void* key = T::StaticTypeKey();
+            for (auto& c : components_)
+                if (c->TypeKey() == key && !c->destroyed_) return static_cast<T*>(c.get());
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -10,11 +10,19 @@ RectTransform* RectTransform::parentRect() const {
     return t->parent()->gameObject()->GetComponent<RectTransform>();
 }
 
-Rect2D RectTransform::rect() const {
+Rect2D RectTransform::RectIn(const Rect2D* parent) const {
     Vec2 size = sizeDelta_;
-    if (RectTransform* p = parentRect()) size += p->rect().size() * (anchorMax_ - anchorMin_);
+    if (parent) size += parent->size() * (anchorMax_ - anchorMin_);
     Vec2 min = -pivot_ * size;
     return {min, min + size};
+}
+
+Rect2D RectTransform::rect() const {
+    if (RectTransform* p = parentRect()) {
+        const Rect2D parent = p->rect();
+        return RectIn(&parent);
+    }
+    return RectIn(nullptr);
 }
 
 Vec2 RectTransform::AnchorReference(const Rect2D& parent) const {
@@ -22,18 +30,27 @@ Vec2 RectTransform::AnchorReference(const Rect2D& parent) const {
 }
 
 void RectTransform::Sync() {
-    Transform* t = transform();
     RectTransform* p = parentRect();
+    if (!p) {
+        SyncIn(nullptr);
+        return;
+    }
+    const Rect2D parent = p->rect();
+    SyncIn(&parent);
+}
+
+void RectTransform::SyncIn(const Rect2D* parent) {
+    Transform* t = transform();
     if (!t) return;
     Vec3 lp = t->localPosition();
-    if (!p) {
+    if (!parent) {
         // A layout root (a canvas, or a loose element): its Transform is the truth.
         anchoredPosition_ = Vec2(lp);
         written_ = Vec2(lp);
         hasWritten_ = true;
         return;
     }
-    Vec2 ref = AnchorReference(p->rect());
+    Vec2 ref = AnchorReference(*parent);
     if (hasWritten_ && (lp.x != written_.x || lp.y != written_.y)) anchoredPosition_ = Vec2(lp) - ref;
     Vec2 target = ref + anchoredPosition_;
     if (lp.x != target.x || lp.y != target.y) t->SetLocalPosition({target.x, target.y, lp.z});
@@ -42,11 +59,23 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::SyncSubtree() {
-    Sync();
+    RectTransform* p = parentRect();
+    if (!p) {
+        SyncTree(nullptr);
+        return;
+    }
+    const Rect2D parent = p->rect();
+    SyncTree(&parent);
+}
+
+void RectTransform::SyncTree(const Rect2D* parent) {
+    // Top down: each element's rectangle comes from its parent's, found once.
+    SyncIn(parent);
     Transform* t = transform();
     if (!t) return;
+    const Rect2D own = RectIn(parent);
     for (Transform* c : t->children())
-        if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncSubtree();
+        if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncTree(&own);
 }
 
 Vec2 RectTransform::anchoredPosition() {

@@ -57,6 +57,10 @@ public:
 
 private:
     Vec2 AnchorReference(const Rect2D& parent) const;
+    // The rectangle inside `parent` (null at a layout root).
+    Rect2D RectIn(const Rect2D* parent) const;
+    void SyncIn(const Rect2D* parent);
+    void SyncTree(const Rect2D* parent);
 
     Vec2 anchorMin_{0.5f};
     Vec2 anchorMax_{0.5f};

@@ -4,6 +4,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
@@ -58,6 +59,8 @@ UiSystem::UiSystem(Engine& engine, bool drawOverlay) : engine_(engine) {
     }));
     if (drawOverlay)
         hooks_.push_back(engine_.AddHook(FramePhase::Render, [this] {
+            // The Input hook laid out this frame already; a frame nobody draws needs no more.
+            if (RenderSystem* r = RenderSystem::Current(); r && !r->buildsFrames()) return;
             Layout();
             BuildDrawList(DrawList2D::Screen());
         }));

@@ -6,7 +6,8 @@
 // pointer: `UiSystem ui(engine); ui.SetPointerSource([] { return PointerState{...}; });`
 // It registers two hooks and removes them when destroyed:
 //   FramePhase::Input   layout, then pointer events (down, begin drag, drag, up, click, end drag)
-//   FramePhase::Render  layout, then the overlay items into DrawList2D::Screen(); register the
+//   FramePhase::Render  layout, then the overlay items into DrawList2D::Screen() (skipped when
+//                       the render system builds no frame, as headless); register the
 //                       UiSystem before the render system so its hook runs first.
 //
 // Routing: the hit is the topmost raycast-target Graphic under the pointer (on screen-space

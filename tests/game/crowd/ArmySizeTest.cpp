@@ -116,7 +116,7 @@ TEST(ArmyCount, ShiftsNeverLoseButALastDeathInASlideDoes) {
     EXPECT_EQ(w.train->currentArmyCount, 0);  // held at 0
     w.train->ModifyTroopCount(+1, true);
 
-    w.train->Swipe("RIGHT");
+    w.train->Swipe(MoveDirection::RIGHT);
     w.Frames(5);
     ASSERT_TRUE(w.train->isMoving);
     ArmyWorld::Troops(w.headHolder).front()->Kill(DeathType::Obstacle, 100, false);
@@ -152,7 +152,7 @@ TEST(ArmyCompaction, AfterADeathTheNearestCarRefillsTheHeadAndEmptyEndCarsDrop) 
         EXPECT_EQ(CarCounts(w), c.before);
         TroopsHolder* nearest = w.CarHolder(0);
         Stickman* moved = ArmyWorld::Troops(nearest).back();
-        w.train->Swipe("RIGHT");
+        w.train->Swipe(MoveDirection::RIGHT);
         ASSERT_TRUE(w.Settle());
         w.Frame();
         EXPECT_EQ(CarCounts(w), c.after);

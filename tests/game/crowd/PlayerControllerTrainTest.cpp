@@ -64,7 +64,7 @@ TEST(TrainSlide, StepDurationsAndEasesFollowTheirPlaceInTheSlide) {
         w.Strip(0, c.tiles);
         w.Build();
         w.Begin();
-        w.train->Swipe("RIGHT");
+        w.train->Swipe(MoveDirection::RIGHT);
         auto steps = RecordSlide(w);
         ASSERT_EQ(steps.size(), c.durations.size());
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -89,7 +89,7 @@ TEST(TrainSlide, TailCarsStackedOnTheStartTileUnrollOnePerStep) {
     // Each car's name ends in its index (after the engine's copy suffix).
     EXPECT_TRUE(w.Car(0)->gameObject()->name.ends_with(")0"));
     EXPECT_TRUE(w.Car(2)->gameObject()->name.ends_with(")2"));
-    w.train->Swipe("RIGHT");
+    w.train->Swipe(MoveDirection::RIGHT);
     auto steps = RecordSlide(w);
     const std::vector<std::vector<std::string>> expected = {
         {"0_0", "0_0", "0_0"}, {"1_0", "0_0", "0_0"}, {"2_0", "1_0", "0_0"}, {"3_0", "2_0", "1_0"}};
@@ -114,37 +114,37 @@ TEST(TrainSwipe, RepeatedDirectionIsRefusedAndOneSwipeWaitsInTheQueue) {
     w.Begin();
     EventCounter events(w.train);
 
-    w.train->Swipe("RIGHT");
+    w.train->Swipe(MoveDirection::RIGHT);
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(events.moving, 1);
-    w.train->Swipe("RIGHT");  // same direction as the last accepted one
+    w.train->Swipe(MoveDirection::RIGHT);  // same direction as the last accepted one
     EXPECT_TRUE(w.train->moveCach.empty());
     w.Frames(3);
     EXPECT_EQ(events.moving, 1);
 
-    w.train->Swipe("LEFT");
+    w.train->Swipe(MoveDirection::LEFT);
     w.Frame();
     ASSERT_TRUE(w.train->isMoving);
-    w.train->Swipe("RIGHT");  // queued during the slide
-    w.train->Swipe("UP");     // dropped: the queue is full
+    w.train->Swipe(MoveDirection::RIGHT);  // queued during the slide
+    w.train->Swipe(MoveDirection::UP);     // dropped: the queue is full
     EXPECT_EQ(w.train->moveCach.size(), 1u);
-    EXPECT_EQ(w.train->pastDirection, "RIGHT");
+    EXPECT_EQ(w.train->pastDirection, MoveDirection::RIGHT);
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(events.moving, 3);
     EXPECT_EQ(events.stopped, 3);
     EXPECT_EQ(w.train->transform()->position(), ArmyWorld::At(4, 2));
 
     w.gm->gameState = GameState::Fight;
-    w.train->Swipe("UP");
+    w.train->Swipe(MoveDirection::UP);
     EXPECT_TRUE(w.train->moveCach.empty());
     w.gm->gameState = GameState::InGame;
     w.train->temporaryStopSwipes = true;
-    w.train->Swipe("UP");
+    w.train->Swipe(MoveDirection::UP);
     EXPECT_TRUE(w.train->moveCach.empty());
     w.train->temporaryStopSwipes = false;
-    w.train->Swipe("SIDEWAYS");  // unknown word: remembered, nothing queued
+    w.train->Swipe(MoveDirection::IDLE);  // no direction: remembered, nothing queued
     EXPECT_TRUE(w.train->moveCach.empty());
-    EXPECT_EQ(w.train->pastDirection, "SIDEWAYS");
+    EXPECT_EQ(w.train->pastDirection, MoveDirection::IDLE);
 }
 
 TEST(TrainSwipe, TowardAMissingTileStillRunsTheWholeStop) {
@@ -158,7 +158,7 @@ TEST(TrainSwipe, TowardAMissingTileStillRunsTheWholeStop) {
     // A dead soldier in the head car shows that the compaction ran.
     ArmyWorld::Troops(w.headHolder).front()->Kill(DeathType::Obstacle, 100, false);
     EXPECT_EQ(w.train->currentArmyCount, 5);
-    w.train->Swipe("LEFT");
+    w.train->Swipe(MoveDirection::LEFT);
     w.Frame();
     EXPECT_EQ(events.moving, 1);
     EXPECT_EQ(events.stopped, 1);
@@ -227,7 +227,7 @@ TEST(TrainSlide, HeadEntersTheTileItsTailIsLeavingOnALoop) {
         car->currentPointOnMap = car->lastPointOnMap = w.TileAt(cell[0], cell[1]);
         car->transform()->SetPosition(ArmyWorld::At(cell[0], cell[1]));
     }
-    w.train->Swipe("DOWN");
+    w.train->Swipe(MoveDirection::DOWN);
     auto steps = RecordSlide(w);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].tile, "0_0");
@@ -240,7 +240,7 @@ TEST(TrainSlide, SubtractingGateHoldsTheTrainUntilItClears) {
     w.Build();
     w.Begin();
     w.Gate(2, 0, MultiplierType::SUBTRACT);
-    w.train->Swipe("RIGHT");
+    w.train->Swipe(MoveDirection::RIGHT);
     auto steps = RecordSlide(w, 60);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_NEAR(steps[1].duration, w.train->subtractorStepTimeDefault, 1e-6f);
@@ -260,7 +260,7 @@ TEST(TrainTail, RemoveATailTakesTheFirstCarAndClosesUp) {
     w.Build();
     w.Begin();
     w.Frames(4);
-    w.train->Swipe("RIGHT");
+    w.train->Swipe(MoveDirection::RIGHT);
     ASSERT_TRUE(w.Settle());
     w.Frames(30);
     Follower* second = w.Car(1);

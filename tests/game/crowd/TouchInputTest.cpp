@@ -72,7 +72,7 @@ TEST(TouchInputHandler, SwipeEventsDriveTheTrain) {
     w.Begin();
     auto* h = GameObject::Create("Touch")->AddComponent<TouchInputHandler>();
     PlayerControllerTrain* train = w.train;
-    h->m_MyEventR.Subscribe([train] { train->Swipe("RIGHT"); });
+    h->m_MyEventR.Subscribe([train] { train->Swipe(MoveDirection::RIGHT); });
     Drag(w, h, {{{10, 10}, {60, 12}}});
     ASSERT_TRUE(w.Settle());
     EXPECT_EQ(train->transform()->position(), ArmyWorld::At(2, 0));

@@ -246,7 +246,7 @@ TEST(MultiplierTrigger, SubtractHoldsTheTrainUntilItsValueIsSpent) {
         g->stickmanLayer = LayerMask::None();  // nobody reaches the gate yet
         Ref<MultiplierTrigger> gate = Activate(g);
         w.Seconds(1.f);  // the gate has appeared (its collider grows with it)
-        train->Swipe("UP");
+        train->Swipe(MoveDirection::UP);
         w.Seconds(1.f);
         EXPECT_NEAR(train->transform()->position().z, 1.5f, 1e-4f) << "held on the gate's tile";
         EXPECT_TRUE(train->isSubtractorInWay);

@@ -160,6 +160,7 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     Engine engine;
     RenderSystem renderer(engine, nullptr);
     ASSERT_TRUE(renderer.isHeadless());
+    renderer.buildHeadlessFrames = true;
     AddTiles(4, 4);
     auto blue = MakeMaterial(kBlue);
     for (int i = 0; i < 10; ++i) AddSoldier(Vec3(1 + 0.3f * static_cast<float>(i), 0, 2), blue, i == 0);

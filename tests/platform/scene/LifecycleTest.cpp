@@ -36,6 +36,13 @@ public:
     void OnDestroy() override { Say("OnDestroy"); }
 };
 
+// Exact types found by their key, and a final subtype that borrows its base's key found by its
+// real type.
+class Sealed final : public Component {
+    TT_COMPONENT(Sealed)
+};
+class SealedProbe final : public Probe {};
+
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override { gLog = &log; }
@@ -268,4 +275,20 @@ TEST_F(SceneTest, GetComponentInParentStartsWithItself) {
     mid->gameObject()->SetActive(false);
     EXPECT_EQ(root->gameObject()->GetComponentsInChildren<Probe>().size(), 1u);
     EXPECT_EQ(root->gameObject()->GetComponentsInChildren<Probe>(true).size(), 2u);
+}
+
+TEST_F(SceneTest, GetComponentFindsTheExactTypeAndSkipsDestroyedOnes) {
+    GameObject* go = GameObject::Create("mixed");
+    Probe* probe = go->AddComponent<Probe>();
+    Sealed* first = go->AddComponent<Sealed>();
+    Sealed* second = go->AddComponent<Sealed>();
+    EXPECT_EQ(go->GetComponent<Sealed>(), first);
+    EXPECT_EQ(go->GetComponent<SealedProbe>(), nullptr) << "a Probe is not a SealedProbe";
+    SealedProbe* sub = go->AddComponent<SealedProbe>();
+    EXPECT_EQ(go->GetComponent<SealedProbe>(), sub);
+    EXPECT_EQ(go->GetComponent<Probe>(), probe);
+    Destroy(first);
+    engine.Frame(0.f);
+    EXPECT_EQ(go->GetComponent<Sealed>(), second);
+    EXPECT_EQ(GameObject::Create("empty")->GetComponent<Sealed>(), nullptr);
 }

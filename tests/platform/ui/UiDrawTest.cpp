@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Outline.h"
@@ -187,6 +188,32 @@ TEST_F(UiDraw, WorldCanvasesAreProjectedThroughTheMainCamera) {
     world->transform()->SetPosition({0, 0, -5});
     EXPECT_TRUE(Build().empty()) << "behind the camera";
     EXPECT_EQ(ui.Raycast({540, 960}), nullptr) << "world canvases take no pointer events";
+}
+
+}  // namespace
+
+namespace {
+
+// Headless, nobody draws the overlay: neither the UI nor the renderer builds it, unless asked.
+TEST(UiHeadlessFrame, TheOverlayIsBuiltOnlyWhenTheFrameIsWanted) {
+    Engine engine;
+    UiSystem ui(engine);
+    RenderSystem renderer(engine, nullptr);
+    Canvas* canvas = ui::CreateCanvas("Canvas", {1080, 1920}, 0.f);
+    Image* image = ui::CreateImage("Box", canvas->transform(), {0, 0}, {100, 100}, Color(1, 1, 1, 1));
+    engine.Frame(1.f / 60.f);
+    EXPECT_TRUE(renderer.lastFrame().overlay.empty());
+    EXPECT_EQ(renderer.stats().drawCalls, 0);
+    EXPECT_TRUE(DrawList2D::Screen().empty()) << "items added for a frame nobody draws are dropped";
+    // The layout still runs: code moving the element sees its anchored position follow.
+    image->transform()->SetLocalPosition({30, 40, 0});
+    engine.Frame(1.f / 60.f);
+    EXPECT_EQ(image->rectTransform()->anchoredPosition(), Vec2(30, 40));
+
+    renderer.buildHeadlessFrames = true;
+    engine.Frame(1.f / 60.f);
+    EXPECT_FALSE(renderer.lastFrame().overlay.empty());
+    EXPECT_EQ(renderer.stats().overlayItems, 1);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "game/content/LevelBuilder.h"
 #include "game/flow/GameManager.h"
-#include "game/meta/LeaderboardManager.h"
-#include "game/meta/UIManager.h"
 #include "game/shared/Services.h"
+#include "game/ui/LeaderboardManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -138,7 +138,8 @@ TEST_F(LeaderboardTest, FiftyFiveGemsFlyAsFortyIconsWithinOneSecond) {
     auto icons = [&] {
         int n = 0;
         for (Transform* t : board->m_LeaderboardObject->transform()->children())
-            if (t->gameObject() != board->ptsGainIcon.get() && t->gameObject()->name == board->ptsGainIcon->name + "(Clone)" &&
+            if (t->gameObject() != board->ptsGainIcon.get() &&
+                t->gameObject()->name == board->ptsGainIcon->name + "(Clone)" &&
                 t->gameObject()->activeSelf() && !t->gameObject()->isDestroyed())
                 ++n;
         return n;
@@ -174,6 +175,28 @@ TEST_F(LeaderboardTest, MilestonesPassedInOneClimbAreRemembered) {
     at(1.f);
     EXPECT_EQ(prefs.GetInt("LastRankCelebrated", 200000), 1000);
     EXPECT_EQ(prefs.GetInt("Top2500Reached", 0), 1);
+}
+
+}  // namespace
+}  // namespace tt::game
+
+namespace tt::game {
+namespace {
+
+TEST(LeaderboardFlow, AWonLevelShowsOneBoardThenTheContinueButton) {
+    scenarios::ScenarioWorld world("leaderboard-flow");
+    LevelRead read = ReadLevelText(kLevel, "Board");
+    ASSERT_TRUE(read.ok());
+    world.engine.scenes().RegisterScene("Board", [&] { BuildLevel(read.desc); });
+    ASSERT_TRUE(world.engine.scenes().LoadNow("Board"));
+    world.Frames(2);
+    LogCapture log;
+    GameManager::sharedInstance->InstantWin();
+    world.Frames(60 * 9);
+    EXPECT_EQ(log.Count("Animaion end, show continue button"), 1);
+    ASSERT_TRUE(LeaderboardManager::sharedInstance);
+    EXPECT_TRUE(LeaderboardManager::sharedInstance->m_PlayerSlot);
+    EXPECT_TRUE(UIManager::sharedInstance->continueBtnTweener->activeInHierarchy());
 }
 
 }  // namespace

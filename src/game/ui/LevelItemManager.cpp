@@ -1,4 +1,4 @@
-#include "game/meta/LevelItemManager.h"
+#include "game/ui/LevelItemManager.h"
 
 #include "platform/tween/Tweens.h"
 

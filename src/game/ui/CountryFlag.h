@@ -12,8 +12,9 @@ namespace tt::game {
 class CountryFlag {
 public:
     /// Replaces the children of `node` (a UI element) with the flag of `code` (ISO 3166 alpha-2,
-    /// any case), sized to the element's rectangle. An unknown code paints a neutral grey flag.
-    static void Paint(Transform& node, const std::string& code);
+    /// any case), sized to the element's rectangle less `inset` on each side. An unknown code
+    /// paints a neutral grey flag.
+    static void Paint(Transform& node, const std::string& code, float inset = 0.f);
     /// The codes that have a drawing.
     static const std::vector<std::string>& KnownCodes();
     static bool IsKnown(const std::string& code);

@@ -1,6 +1,6 @@
-#include "game/meta/LeaderboardProgressionData.h"
+#include "game/ui/LeaderboardProgressionData.h"
 
-#include "game/meta/CountryFlag.h"
+#include "game/ui/CountryFlag.h"
 
 namespace tt::game {
 

@@ -1,4 +1,4 @@
-#include "game/meta/LeaderboardManager.h"
+#include "game/ui/LeaderboardManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
-#include "game/meta/UIManager.h"
 #include "game/shared/Services.h"
+#include "game/ui/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -54,9 +54,16 @@ void LeaderboardManager::Awake() {
         else
             Log::Info("leaderboard: " + pool.ErrorMessage() + "; the bots have no names");
     }
+    const Ref<LeaderboardManager> self(this);
+    GameManager::leaderboardDue.Subscribe(
+        [self](int pastScore, int newScore) {
+            if (LeaderboardManager* l = self.get()) l->ShowLeaderBoard(pastScore, newScore);
+        },
+        id().Packed());
 }
 
 void LeaderboardManager::OnDestroy() {
+    GameManager::leaderboardDue.UnsubscribeOwner(id().Packed());
     SingleInstance<LeaderboardManager>::Release(this, sharedInstance);
 }
 

@@ -1,4 +1,4 @@
-#include "game/meta/HideOnGameStart.h"
+#include "game/ui/HideOnGameStart.h"
 
 #include "game/flow/GameManager.h"
 #include "platform/scene/Engine.h"
@@ -7,8 +7,7 @@
 namespace tt::game {
 
 void HideOnGameStart::Update() {
-    if (done_ || !GameManager::sharedInstance || GameManager::sharedInstance->gameState != GameState::InGame)
-        return;
+    if (done_ || !GameManager::IsIn(GameState::InGame)) return;
     done_ = true;
     GameObject* go = gameObject();
     Tweens::Scale(*transform(), 0.f, 0.1f).SetEase(Ease::Linear).OnComplete([go] { Destroy(go); });

@@ -1,6 +1,6 @@
-#include "game/meta/LeaderboardPlayerSlot.h"
+#include "game/ui/LeaderboardPlayerSlot.h"
 
-#include "game/meta/CountryFlag.h"
+#include "game/ui/CountryFlag.h"
 #include "platform/core/Log.h"
 #include "platform/routine/RoutineSystem.h"
 #include "platform/routine/Wait.h"
@@ -39,7 +39,7 @@ void LeaderboardPlayerSlot::Init(const std::string& name, int rank, int score, b
         if (m_TextName) m_TextName->color = aiRankColor;
         if (m_FlagImage) {
             m_FlagImage->SetActive(true);
-            CountryFlag::Paint(*m_FlagImage->transform(), flag);
+            CountryFlag::Paint(*m_FlagImage->transform(), flag, 3.f);
         }
     }
     UpdateColor();

@@ -1,4 +1,4 @@
-#include "game/meta/CountryFlag.h"
+#include "game/ui/CountryFlag.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,15 +146,16 @@ bool CountryFlag::IsKnown(const std::string& code) {
     return Designs().count(Upper(code)) > 0;
 }
 
-void CountryFlag::Paint(Transform& node, const std::string& code) {
+void CountryFlag::Paint(Transform& node, const std::string& code, float inset) {
     for (Transform* child : node.children()) Destroy(child->gameObject());
     RectTransform* frame = EnsureRectTransform(node.gameObject());
     const Rect2D r = frame->rect();
-    const Vec2 size(r.width(), r.height());
+    const Vec2 size(std::max(r.width() - 2.f * inset, 1.f), std::max(r.height() - 2.f * inset, 1.f));
     static const Design unknown{{kRect, Color(0.7f, 0.72f, 0.75f), 0, 0, 1, 1}};
     auto it = Designs().find(Upper(code));
     const Design& design = it == Designs().end() ? unknown : it->second;
     // Bands reaching past the edge (the crossed diagonals) are clipped by a mask on the node.
+    // Parts are laid out round the node's centre.
     for (const Part& p : design) {
         const Vec2 centre((p.x0 + p.x1) * 0.5f - 0.5f, (p.y0 + p.y1) * 0.5f - 0.5f);
         Vec2 extent((p.x1 - p.x0) * size.x, (p.y1 - p.y0) * size.y);

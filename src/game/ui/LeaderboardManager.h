@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/meta/LeaderboardPlayerSlot.h"
-#include "game/meta/LeaderboardProgressionData.h"
+#include "game/ui/LeaderboardPlayerSlot.h"
+#include "game/ui/LeaderboardProgressionData.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "game/units/FinalGateTrigger.h"
+#include "game/elements/FinalGateTrigger.h"
 
 #include "game/elements/CustomRotator.h"
 #include "game/flow/GameManager.h"

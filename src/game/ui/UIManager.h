@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace tt::game {
@@ -21,6 +23,11 @@ public:
     Ref<Transform> levelItemsParent;
     std::vector<Ref<GameObject>> tutorialObjects;
     Ref<GameObject> upgradePanel;
+    /// Shown when the next step is affordable, beside the price.
+    Ref<GameObject> swordArrow, helmetArrow;
+    Ref<Text> swordLevelText, swordPriceText, helmetLevelText, helmetPriceText;
+    /// One picture a gear step: swords from the plain one, helmets from none.
+    Ref<Transform> swordsImagesParent, helmetsImagesParent;
     Ref<GameObject> mouse;
     Ref<Image> hapticStatus, hapticBtn, audioStatus, audioBtn, musicStatus, musicBtn;
     Sprite onBtn, offBtn;  // switch backgrounds
@@ -50,12 +57,18 @@ public:
     void OnClickSwitchHapticStatus();
     void OnClickSwitchAudioStatus();
     void OnClickSwitchMusicStatus();
+    void OnClickUpgradeSword();
+    void OnClickUpgradeHelmet();
     void OnClickContinueUpgradePanel();
+
+    /// Counts `label` up from the number it shows to `toScore` over `duration` seconds.
+    Routine LerpScore(int toScore, Ref<Text> label, float duration);
 
     void SwitchHapticStatusImage(bool on);
     void SwitchAudioStatusImage(bool on);
     void SwitchMusicStatusImage(bool on);
     void ShowHideTutorial(bool val);
+    void UpdateUpgradePanelData();
 
     void Visit(FieldVisitor& v) override;
 
@@ -63,6 +76,8 @@ private:
     static void Show(const Ref<GameObject>& panel, bool on);
     void SetSwitch(const Ref<Image>& status, const Ref<Image>& btn, bool on, const Sprite& onIcon,
                    const Sprite& offIcon);
+    void ShowShowcase(bool on);
+    Ref<RectTransform> mouseRect;
     bool followPointer_ = false;
 };
 

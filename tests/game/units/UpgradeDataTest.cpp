@@ -1,0 +1,210 @@
+// The gear shop: prices and cycling, the helmet rule, buying and saving, and gear on a soldier.
+
+#include <gtest/gtest.h>
+
+#include "game/content/GearTemplates.h"
+#include "game/content/LevelTemplates.h"
+#include "game/flow/FlowFixture.h"
+#include "game/units/Stickman.h"
+#include "game/units/UpgradableStickman.h"
+#include "game/units/UpgradeData.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/SaveFile.h"
+
+namespace tt::game::testing {
+namespace {
+
+// A booted player with `money` coins and the level's shop (showcase, three swords, three
+// helmets, the reserved soldier copy).
+struct ShopWorld {
+    explicit ShopWorld(int money, const std::string& tag = "shop") : w(tag) {
+        gd = w.Boot(3, 1, 1);
+        w.Frames(1);
+        gd->playerDataInstance.money = money;
+        BuildGearShop(GameObject::Create("Camera")->transform());
+        shop = UpgradeData::sharedInstance.get();
+        shop->UpgradeAllVisuals();
+    }
+    Stickman* Reserved() const { return shop->stickmanPrefabReserved->GetComponent<Stickman>(); }
+    static int ActiveChild(const Transform* parent) {
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (parent->GetChild(i)->gameObject()->activeSelf()) return i;
+        return -1;
+    }
+    static bool PlainSwordShown(const Stickman& s) {
+        return s.myNormalSword && s.myNormalSword->GetComponent<MeshRenderer>()->enabled();
+    }
+
+    FlowWorld w;
+    GameData* gd = nullptr;
+    UpgradeData* shop = nullptr;
+};
+
+TEST(UpgradeData, FreshInstallPricesAndLevels) {
+    ShopWorld s(0);
+    EXPECT_EQ(s.shop->GetCurrentSwordPrice(), 100);
+    EXPECT_EQ(s.shop->GetCurrentHelmetPrice(), 100);
+    EXPECT_EQ(s.shop->GetCurrentSwordLevelIndex(), 0);
+    EXPECT_EQ(s.shop->GetCurrentHelmetLevelIndex(), -1);
+    EXPECT_EQ(s.shop->GetActualSwordIndex(), 0);
+    EXPECT_EQ(s.shop->GetActualHelmetIndex(), -1);
+    EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->fakeswordsParent.get()), 0);
+    EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->helmetsParent.get()), -1);
+    EXPECT_EQ(s.Reserved()->swordsParent->childCount(), 0);
+    EXPECT_TRUE(ShopWorld::PlainSwordShown(*s.Reserved()));
+}
+
+TEST(UpgradeData, SwordPricesRiseAndTheModelsCycleBackToThePlainSword) {
+    struct Step {
+        int price;       // paid for this purchase
+        int shown;       // showcase child after it: 0 plain, i = swords[i - 1]
+        bool gearSword;  // the reserved template wears a gear sword
+    };
+    const Step steps[] = {{100, 1, true}, {150, 2, true}, {200, 3, true}, {250, 0, false}, {300, 1, true}};
+    ShopWorld s(2000);
+    int money = 2000;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("purchase " + std::to_string(i + 1));
+        ASSERT_EQ(s.shop->GetCurrentSwordPrice(), steps[i].price);
+        ASSERT_TRUE(s.shop->LevelUpSword());
+        money -= steps[i].price;
+        EXPECT_EQ(s.gd->playerDataInstance.money, money);
+        EXPECT_EQ(Prefs().GetInt("WeaponLevel"), static_cast<int>(i + 1));
+        EXPECT_EQ(Prefs().GetInt("AttackCost"), static_cast<int>(i + 1));
+        EXPECT_EQ(s.shop->GetActualSwordIndex(), steps[i].shown);
+        EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->fakeswordsParent.get()), steps[i].shown);
+        Stickman* reserved = s.Reserved();
+        EXPECT_EQ(reserved->swordsParent->childCount(), steps[i].gearSword ? 1 : 0);
+        EXPECT_EQ(ShopWorld::PlainSwordShown(*reserved), !steps[i].gearSword);
+        if (steps[i].gearSword) {
+            SwordObject worn = s.shop->GetCurrentSwordPrefab();
+            EXPECT_EQ(worn.swordIndex, steps[i].shown - 1);
+            EXPECT_EQ(worn.theSword.get(), s.shop->swords[static_cast<size_t>(worn.swordIndex)].get());
+        }
+    }
+}
+
+TEST(UpgradeData, HelmetStartsAtNoneAndNeverCyclesBackToIt) {
+    struct Case {
+        size_t models;
+        int shownBeforeBuying;       // actual index with no helmet bought
+        std::vector<int> afterEach;  // actual index after each purchase
+    };
+    const Case cases[] = {{1, 0, {0, 0, 0}}, {2, -1, {0, 1, 0}}, {3, -1, {0, 1, 2, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.models) + " helmet models");
+        ShopWorld s(5000, "helmet");
+        s.shop->helmets.resize(c.models);
+        s.shop->UpgradeAllVisuals();
+        EXPECT_EQ(s.shop->GetActualHelmetIndex(), c.shownBeforeBuying);
+        EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->helmetsParent.get()), c.shownBeforeBuying);
+        // Shown on the showcase or not, nothing is worn before the first purchase.
+        EXPECT_EQ(s.Reserved()->helmetsParent->childCount(), 0);
+        for (size_t i = 0; i < c.afterEach.size(); ++i) {
+            ASSERT_TRUE(s.shop->LevelUpHelmet());
+            EXPECT_EQ(Prefs().GetInt("HelmetLevel"), static_cast<int>(i));
+            EXPECT_EQ(s.shop->GetActualHelmetIndex(), c.afterEach[i]);
+            EXPECT_EQ(s.Reserved()->helmetsParent->childCount(), 1);
+            EXPECT_EQ(s.shop->GetCurrentHelmetPrefab().theHelmet.get(),
+                      s.shop->helmets[static_cast<size_t>(c.afterEach[i])].get());
+        }
+    }
+}
+
+TEST(UpgradeData, PurchaseNeedsTheCoinsAndIsSavedBeforeItReturns) {
+    ShopWorld s(120, "buy");
+    ASSERT_TRUE(s.shop->LevelUpSword());
+    EXPECT_EQ(s.gd->playerDataInstance.money, 20);
+    EXPECT_FALSE(s.shop->LevelUpSword());   // 150 now
+    EXPECT_FALSE(s.shop->LevelUpHelmet());  // 100
+    EXPECT_EQ(s.gd->playerDataInstance.money, 20);
+    EXPECT_EQ(Prefs().GetInt("WeaponLevel"), 1);
+    EXPECT_FALSE(Prefs().HasKey("HelmetLevel"));
+
+    // What a new app start reads back: the save file and the preference file.
+    auto saved = storage::LoadSave(s.w.SavePath());
+    ASSERT_TRUE(saved.IsOk());
+    EXPECT_EQ(saved.Value().money, 20);
+    s.w.ResetServices();
+    EXPECT_EQ(Prefs().GetInt("WeaponLevel"), 1);
+    EXPECT_EQ(Prefs().GetInt("AttackCost"), 1);
+    EXPECT_EQ(s.shop->GetCurrentSwordPrice(), 150);
+}
+
+TEST(UpgradeData, TamperedCountersNeitherPayThePlayerNorWrap) {
+    ShopWorld s(10, "tamper");
+    (void)Prefs().SetInt("AttackCost", -50);  // 100 + 50 × -50 is below zero
+    EXPECT_EQ(s.shop->GetCurrentSwordPrice(), 0);
+    (void)Prefs().SetInt("DefenceCost", 2'000'000'000);
+    EXPECT_EQ(s.shop->GetCurrentHelmetPrice(), INT_MAX);
+    EXPECT_FALSE(s.shop->LevelUpHelmet());
+    EXPECT_EQ(s.gd->playerDataInstance.money, 10);
+    s.gd->playerDataInstance.money = -5;  // a debt from a damaged save buys nothing, not even at 0
+    EXPECT_FALSE(s.shop->LevelUpSword());
+}
+
+TEST(UpgradeData, ReservedCopyWaitsOutOfSightUnderTheShop) {
+    ShopWorld s(0, "reserved");
+    GameObject* reserved = s.shop->stickmanPrefabReserved.get();
+    EXPECT_EQ(reserved->transform()->parent(), s.shop->transform());
+    EXPECT_EQ(reserved->transform()->position(), UpgradeData::kReservedPosition);
+    s.w.Frames(50);  // 0.83 s: the delayed scale has landed
+    EXPECT_EQ(reserved->transform()->localScale(), Vec3(1));
+}
+
+// Gear on one soldier of the player template.
+struct SoldierWorld {
+    SoldierWorld() {
+        unit = Instantiate(*LevelTemplate(templates::kSoldier), Vec3(0), Quat(1, 0, 0, 0))
+                   ->GetComponent<Stickman>();
+    }
+    int GearSwords() const { return unit->swordsParent->childCount(); }
+    FlowWorld w{"gear"};
+    Stickman* unit = nullptr;
+};
+
+TEST(StickmanGear, EquipReplacesAndUnequipKeepsThePlainSword) {
+    SoldierWorld s;
+    Stickman& u = *s.unit;
+    ASSERT_TRUE(u.myNormalSword);
+    // The plain sword is not under the node gear is attached to.
+    EXPECT_FALSE(u.myNormalSword->transform()->IsChildOf(u.swordsParent.get()));
+
+    SwordObject sword{1, SwordModels()[1], {0, 0, 0.1f}, {0, 10, 0}, Vec3(1.5f)};
+    u.EquipGearSword(sword, true);
+    u.EquipGearSword(sword, false);  // twice in one frame
+    EXPECT_EQ(s.GearSwords(), 1);
+    EXPECT_FALSE(ShopWorld::PlainSwordShown(u));
+    Transform* worn = u.swordsParent->GetChild(0);
+    EXPECT_EQ(worn->localPosition(), Vec3(0, 0, 0.1f));
+    EXPECT_EQ(worn->localScale(), Vec3(1.5f));
+
+    u.EquipGearSword(SwordObject{}, false);  // no model: only takes the old one off
+    s.w.Frames(1);
+    EXPECT_EQ(s.GearSwords(), 0);
+    ASSERT_TRUE(u.myNormalSword);
+    EXPECT_TRUE(ShopWorld::PlainSwordShown(u));
+
+    HelmetObject helmet{0, HelmetModels()[0], {0, 0.02f, 0}, Vec3(0), Vec3(1)};
+    u.EquipGearHelmet(helmet, false);
+    u.EquipGearHelmet(helmet, false);
+    EXPECT_EQ(u.helmetsParent->childCount(), 1);
+    u.EquipGearHelmet(HelmetObject{}, false);
+    EXPECT_EQ(u.helmetsParent->childCount(), 0);
+}
+
+TEST(StickmanGear, ShowcaseHasOnePictureAndOnePlacementAModel) {
+    FlowWorld w("models");
+    const auto swords = SwordModels();
+    const auto helmets = HelmetModels();
+    ASSERT_GE(swords.size(), 3u);
+    ASSERT_GE(helmets.size(), 3u);
+    GameObject* showcase = ShowcaseTemplate();
+    auto* u = showcase->GetComponent<UpgradableStickman>();
+    EXPECT_EQ(u->fakeswordsParent->childCount(), static_cast<int>(swords.size()) + 1);
+    EXPECT_EQ(u->swordsParent->childCount(), static_cast<int>(swords.size()));
+    EXPECT_EQ(u->helmetsParent->childCount(), static_cast<int>(helmets.size()));
+}
+
+}  // namespace
+}  // namespace tt::game::testing
