@@ -1,5 +1,8 @@
 #include "GameApp.h"
 
+#include "FrameStatsLog.h"
+
+#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -35,12 +38,19 @@ namespace tt::app {
 
 namespace {
 
-/// Developer keys of the window: I wins the level at once, R restarts it.
+/// Developer keys of the window: I wins the level at once, R restarts it, F3 shows the frame
+/// statistics.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
-        if (Input::GetKeyDown(Key::I) && game::GameManager::sharedInstance)
-            game::GameManager::sharedInstance->InstantWin();
+        // Only in play: a win from the menu would pay for a level that never started.
+        game::GameManager* gm = game::GameManager::sharedInstance.get();
+        if (Input::GetKeyDown(Key::I) && gm &&
+            (gm->gameState == game::GameState::InGame || gm->gameState == game::GameState::Fight ||
+             gm->gameState == game::GameState::BonusCrates))
+            gm->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
+        if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
+            r->debugOverlayVisible = !r->debugOverlayVisible;
     });
 }
 
@@ -100,21 +110,28 @@ int RunGame(const RunOptions& opt) {
     AddDeveloperKeys(engine);
 
     const std::filesystem::path content = TT_CONTENT_DIR;
-    if (!opt.level.empty() && !std::filesystem::exists(content / "levels" / (opt.level + ".toml"))) {
-        std::cerr << "trooptrain: no level \"" << opt.level << "\" (no file " << (content / "levels").string()
-                  << "/" << opt.level << ".toml)\n";
-        return 2;
-    }
     game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
     game::RegisterLevelScenes(content / "levels");
     const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
-        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = false]() mutable {
-            if (done || Time::unscaledTime < at || !game::GameManager::sharedInstance) return;
-            done = true;
-            game::GameManager::sharedInstance->InstantWin();
+        // The engine runs a copy of each hook, so the flag lives outside it; the level must have
+        // started, or its start would undo the win and a second one would be paid.
+        engine.AddHook(FramePhase::Input, [at = opt.instantWinAt, done = std::make_shared<bool>(false)] {
+            auto* gm = game::GameManager::sharedInstance.get();
+            if (*done || Time::unscaledTime < at || !gm || !gm->started()) return;
+            *done = true;
+            gm->InstantWin();
         });
+    }
+
+    FrameStatsLog frameStats;
+    if (!opt.frameStatsFile.empty()) {
+        std::string error;
+        if (!frameStats.Open(opt.frameStatsFile, error)) {
+            std::cerr << "trooptrain: " << error << "\n";
+            return 2;
+        }
     }
 
     int code = 0;
@@ -126,7 +143,13 @@ int RunGame(const RunOptions& opt) {
         // --until-end stops at a win or a loss (ten minutes of game time at most).
         const int frames = opt.frames >= 0 ? opt.frames : opt.untilEnd ? 60 * 600 : 60;
         for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.f / 60.f);
+            if (frameStats.isOpen())
+                frameStats.Add(
+                    engine.stats().renderMilliseconds,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
             if (opt.untilEnd && game::GameManager::sharedInstance) {
                 auto st = game::GameManager::sharedInstance->gameState;
                 if (st == game::GameState::Win || st == game::GameState::Lose) break;
@@ -136,6 +159,9 @@ int RunGame(const RunOptions& opt) {
             auto* gm = game::GameManager::sharedInstance.get();
             std::cout << "result: " << (gm ? game::ToString(gm->gameState) : "no level") << " after "
                       << Time::frameCount << " frames\n";
+            // 0 a win, 1 a loss, 3 the time ran out or no level could be loaded.
+            const auto st = gm ? gm->gameState : game::GameState::MainMenu;
+            code = !gm ? 3 : st == game::GameState::Win ? 0 : st == game::GameState::Lose ? 1 : 3;
         }
         if (opt.dumpScene) engine.DumpScene(std::cout);
         if (opt.physicsStats && PhysicsWorld::Current())
@@ -158,9 +184,14 @@ int RunGame(const RunOptions& opt) {
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
         if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (frameStats.isOpen())
+            loop.onFrame = [&frameStats](double renderMs, double totalMs) {
+                frameStats.Add(renderMs, totalMs);
+            };
         code = RunWindowLoop(engine, *window, renderer, loop);
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }
+    if (frameStats.isOpen()) std::cout << frameStats.Summary() << "\n";
     engine.DestroySceneObjects();
     services.prefs.reset();
     services.folder.reset();

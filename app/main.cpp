@@ -2,34 +2,135 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "GameApp.h"
 #include "game/content/LevelValidate.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/SaveShow.h"
+
+#ifndef TT_CONTENT_DIR
+#define TT_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+// Numbers are read as text and converted here, so that "-1", "1e99" or twenty digits get one
+// short message instead of wrapping around or a range printed in full.
+template <class T>
+std::optional<T> WholeNumber(const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::optional<float> Seconds(const std::string& text, float max) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty() || !std::isfinite(value) || value < 0 || value > max)
+        return std::nullopt;
+    return static_cast<float>(value);
+}
+
+bool IsSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+/// The raw texts of the options that need checking.
+struct RawOptions {
+    std::string frames, seed, at, instantWinAt;
+};
+
+constexpr float kMaxSeconds = 86400;
+
+/// Checks the options before anything is created; on a problem prints "trooptrain: ..." and
+/// returns false (exit status 2).
+bool CheckOptions(const RawOptions& raw, tt::app::RunOptions& opt) {
+    auto refuse = [](const std::string& message) {
+        std::cerr << "trooptrain: " << message << "\n";
+        return false;
+    };
+    if (!raw.frames.empty()) {
+        auto n = WholeNumber<int>(raw.frames);
+        if (!n || *n < 0) return refuse("--frames: must be an integer from 0 to 2147483647");
+        opt.frames = *n;
+    }
+    if (!raw.seed.empty()) {
+        auto n = WholeNumber<uint64_t>(raw.seed);
+        if (!n) return refuse("--seed: must be an integer from 0 to 18446744073709551615");
+        opt.seed = *n;
+    }
+    const std::string seconds = "must be a number of seconds from 0 to 86400";
+    if (!raw.at.empty()) {
+        auto t = Seconds(raw.at, kMaxSeconds);
+        if (!t) return refuse("--at: " + seconds);
+        opt.screenshotAt = *t;
+    }
+    if (!raw.instantWinAt.empty()) {
+        auto t = Seconds(raw.instantWinAt, kMaxSeconds);
+        if (!t) return refuse("--instant-win-at: " + seconds);
+        opt.instantWinAt = *t;
+    }
+    if (!opt.level.empty()) {
+        if (!IsSceneName(opt.level))
+            return refuse("--level: must be a scene name of letters, digits, _ and - (up to 64), not \"" +
+                          opt.level + "\"");
+        const std::filesystem::path file =
+            std::filesystem::path(TT_CONTENT_DIR) / "levels" / (opt.level + ".toml");
+        if (!std::filesystem::is_regular_file(file))
+            return refuse("no level \"" + opt.level + "\" (no file " + file.string() + ")");
+    }
+    if (opt.headless && !opt.screenshotFile.empty())
+        return refuse(
+            "--screenshot: needs the window; run without --headless (under xvfb-run without a display)");
+    if (!opt.headless && opt.untilEnd) return refuse("--until-end: needs --headless");
+    if (!opt.inputFile.empty()) {
+        tt::InputScript script;
+        std::string error;
+        if (!tt::InputScript::Load(opt.inputFile, script, error)) return refuse(error);
+    }
+    if (!opt.recordFile.empty() && tt::storage::PathMayExist(opt.recordFile))
+        return refuse(opt.recordFile + ": already exists; the recorder will not overwrite it");
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Troop Train: swipe your army of troop cars across the grid."};
     app.set_version_flag("--version", std::string(TT_VERSION));
     tt::app::RunOptions opt;
     app.add_flag("--headless", opt.headless, "Run without a window or audio device, fixed 1/60 s frames");
-    app.add_option("--frames", opt.frames, "Number of frames to run")->check(CLI::NonNegativeNumber);
+    RawOptions raw;
+    app.add_option("--frames", raw.frames, "Number of frames to run (0 to 2147483647)");
     app.add_flag("--until-end", opt.untilEnd, "Run until the level is won or lost (headless)");
-    app.add_option("--seed", opt.seed, "Seed of the random generator");
+    app.add_option("--seed", raw.seed, "Seed of the random generator (0 to 18446744073709551615)");
     app.add_option("--data-dir", opt.dataDir, "Folder for the save file, preferences and event log");
     app.add_option("--level", opt.level, "Play this level scene instead of the saved progress");
     app.add_option("--input", opt.inputFile,
                    "Timed input script to play (see src/platform/input/InputScript.h)");
     app.add_option("--record", opt.recordFile, "Write the input of this session to a script file");
     app.add_option("--screenshot", opt.screenshotFile, "Write a PNG of the screen (needs a display or Xvfb)");
-    app.add_option("--at", opt.screenshotAt, "Game time in seconds of the screenshot")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--instant-win-at", opt.instantWinAt, "Win the level at this time in seconds (developer)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--at", raw.at, "Game time in seconds of the screenshot");
+    app.add_option("--instant-win-at", raw.instantWinAt, "Win the level at this time in seconds (developer)");
     std::string windowSize;
     app.add_option("--window", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->check([](const std::string& v) -> std::string {
@@ -43,6 +144,9 @@ int main(int argc, char** argv) {
     app.add_flag("--dump-scene", opt.dumpScene, "Print the scene hierarchy at the end of the run");
     app.add_flag("--physics-stats", opt.physicsStats, "Print a physics statistics line at the end");
     app.add_flag("--nav-stats", opt.navStats, "Print a navigation statistics line at the end");
+    app.add_option("--frame-stats", opt.frameStatsFile,
+                   "Write update, render and total milliseconds of every frame to a new file and print "
+                   "mean, P50, P90 and P99 at the end");
 
     auto* tools = app.add_subcommand("tools", "Developer and designer tools");
     tools->require_subcommand(1);
@@ -67,6 +171,7 @@ int main(int argc, char** argv) {
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
     if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
+    if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);
 }

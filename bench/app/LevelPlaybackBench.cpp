@@ -49,7 +49,8 @@ struct PlaybackWorld {
     std::unique_ptr<RenderSystem> renderer;
 
     explicit PlaybackWorld(const std::string& level)
-        : dir(std::filesystem::temp_directory_path() / ("tt-playback-" + level + "-" + std::to_string(::getpid()))) {
+        : dir(std::filesystem::temp_directory_path() /
+              ("tt-playback-" + level + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         Random::InitState(1);
@@ -89,12 +90,13 @@ void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
     Log::SetEchoToStderr(false);
     InputScript script;
     std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(), script,
-                           error)) {
+    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(),
+                           script, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int maxFrames = static_cast<int>(((script.events.empty() ? 0 : script.events.back().time) + 5.0) * 60.0);
+    const int maxFrames =
+        static_cast<int>(((script.events.empty() ? 0 : script.events.back().time) + 5.0) * 60.0);
     double seconds = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -108,7 +110,8 @@ void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
         for (frames = 0; frames < maxFrames; ++frames) {
             w->engine.Frame(1.f / 60.f);
             auto* gm = game::GameManager::sharedInstance.get();
-            if (gm && (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose)) break;
+            if (gm && (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose))
+                break;
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);

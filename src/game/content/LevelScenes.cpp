@@ -15,6 +15,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
 
 #include <memory>
 
@@ -74,9 +77,36 @@ SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file) {
         text.pop_back();
         Log::Info(text);
         Log::Info("Level file " + file.string() + " has problems; the scene is not loaded");
-        return {};
+        // A bad file leaves the player where they are. From the boot scene there is nowhere to
+        // be: a scene that shows the problems takes the level's place (no game manager, so
+        // nothing plays and nothing is saved), and the splash never waits on it forever.
+        if (Engine::Get().scenes().activeSceneName() != "Boot") return {};
+        return [name = file.stem().string(), text] { BuildLevelProblems(name, text); };
     }
     return [read] { BuildLevel(read->desc); };
+}
+
+void BuildLevelProblems(const std::string& level, const std::string& problems) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.12f, 0.12f, 0.16f);
+    Transform* root = ui::CreateCanvas("Problems Canvas", {1080, 1920}, 0.f, 10)->transform();
+    ui::CreateText("Title", root, "Level " + level + " cannot be loaded", 54, {0, 800}, {1000, 100},
+                   Color(1.f, 0.8f, 0.2f));
+    // The first lines, each cut to what fits; the log holds them all.
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < problems.size() && lines.size() < 24;) {
+        size_t end = problems.find('\n', at);
+        if (end == std::string::npos) end = problems.size();
+        std::string line = problems.substr(at, end - at);
+        if (const size_t colon = line.find(".toml:"); colon != std::string::npos) line.erase(0, colon + 6);
+        if (line.size() > 70) line = line.substr(0, 67) + "...";
+        lines.push_back(line);
+        at = end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        ui::CreateText("Problem " + std::to_string(i + 1), root, lines[i], 28,
+                       {0, 680.f - 56.f * static_cast<float>(i)}, {1040, 56}, Color::White());
 }
 
 void RegisterLevelScenes(const std::filesystem::path& levelsFolder) {

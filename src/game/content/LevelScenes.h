@@ -2,14 +2,19 @@
 // Level scenes by name: every "<name>.toml" in the levels folder is a scene, built from the file.
 
 #include <filesystem>
+#include <string>
 
 #include "platform/scene/SceneManager.h"
 
 namespace tt::game {
 
-/// The builder of the level file `file`: empty when the file is missing, or when it has
-/// problems (each is logged as "file:line: message" and the current scene stays).
+/// The builder of the level file `file`: empty when the file is missing. A file with problems
+/// logs each as "file:line: message"; the current scene stays, except the boot scene, which
+/// gives way to a scene that shows the problems.
 SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file);
+
+/// A scene with a camera and the first lines of `problems` on screen; no game runs in it.
+void BuildLevelProblems(const std::string& level, const std::string& problems);
 
 /// Installs the scene provider for the level files in `levelsFolder`.
 void RegisterLevelScenes(const std::filesystem::path& levelsFolder);

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "game/content/BonusTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/Follower.h"
 #include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
@@ -441,7 +443,9 @@ GameObject* MakeFinalGateArchTemplate() {
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
+    RegisterWallTemplates();
     RegisterFightTemplates();
+    RegisterBonusTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

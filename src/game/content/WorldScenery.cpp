@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/content/TemplateParts.h"
+#include "game/elements/CastleManager.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/meta/ThemeManager.h"
 #include "platform/nav/NavMeshSource.h"
@@ -101,6 +102,25 @@ void Island(Transform* world, Scatter& s, Vec3 centre, float pitch) {
     }
 }
 
+/// The bonus area keeps its own patch of water, which turns to another colour during the jump;
+/// it rises just above the world's water so that change shows, and rests in the theme's colour.
+void WearTheBonusWater() {
+    const ThemeManager* tm = ThemeManager::sharedInstance.get();
+    const MaterialPtr themed = tm ? tm->GetWaterMaterial() : nullptr;
+    for (CastleManager* castle : FindObjectsOfType<CastleManager>()) {
+        MeshRenderer* water = castle->waterMesh.get();
+        if (!water) continue;
+        Transform* t = water->transform();
+        const Bounds b = water->bounds();
+        const Vec3 p = t->position();
+        t->SetPosition(Vec3(p.x, p.y + (kWaterLevel + 0.02f - b.max().y), p.z));
+        if (!themed) continue;
+        castle->normalWaterMat = themed;
+        water->SetSharedMaterial(themed);
+        Themed(water->gameObject(), meshType::WATER);
+    }
+}
+
 }  // namespace
 
 GameObject* BuildWorldScenery(const LevelDesc& desc) {
@@ -164,6 +184,8 @@ GameObject* BuildWorldScenery(const LevelDesc& desc) {
         water->GetComponent<MeshRenderer>()->receiveShadows = false;
         Themed(water, meshType::WATER);
     }
+
+    WearTheBonusWater();
 
     Scatter scatter(NameSeed(desc.name));
     for (int r = 0; r < gridH; ++r)

@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
 namespace tt::game {
@@ -127,6 +128,26 @@ TEST(LevelScenes, BadFileIsRefusedWithItsMessagesAndTheSceneStays) {
     bool found = false;
     for (GameObject* root : world.engine.RootObjects()) found |= root->name == "Still Here";
     EXPECT_TRUE(found);
+}
+
+TEST(LevelScenes, FromTheBootSceneABadFileShowsItsProblemsOnScreen) {
+    // At boot there is no scene to stay in: the splash would wait on the load forever.
+    scenarios::ScenarioWorld world("refuse-boot");
+    const auto dir = world.dir / "levels";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Broken.toml") << "name = \"Broken\"\nmap = \"\"\"\n.F.\n.q.\n.S.\n\"\"\"\n";
+    RegisterLevelScenes(dir);
+    world.engine.scenes().RegisterScene("Boot", [] {});
+    ASSERT_TRUE(world.engine.scenes().LoadNow("Boot"));
+    ASSERT_TRUE(world.engine.scenes().LoadNow("Broken"));
+    EXPECT_FALSE(GameManager::sharedInstance);
+    std::string shown;
+    for (GameObject* root : world.engine.RootObjects())
+        if (root->name == "Problems Canvas")
+            for (Transform* t : root->transform()->children())
+                if (auto* text = t->gameObject()->GetComponent<Text>()) shown += text->text + "\n";
+    EXPECT_EQ(shown,
+              "Level Broken cannot be loaded\n4: unknown legend character 'q' in the map (column 2)\n");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(ThemeManager, ABuiltLevelWearsTheCurrentThemeEverywhere) {
     }
     EXPECT_EQ(grounds, 10 + 1);  // every tile (the start's included) and the fight arena
     EXPECT_EQ(walls, 1);
-    EXPECT_EQ(waters, 1);
+    EXPECT_EQ(waters, 2);  // the world's and the bonus area's own patch
     EXPECT_GT(scenery, 0);
 
     EXPECT_EQ(FindWithTag("MainCamera")->GetComponent<Camera>()->backgroundColor, theme.skyColor);

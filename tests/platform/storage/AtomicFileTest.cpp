@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "StorageTestSupport.h"
 
 namespace tt::storage {
@@ -24,6 +26,10 @@ struct FailureCase {
     bool isNewFileInPlace;  // only a failure after the rename can leave the new content
     const char* message;
 };
+// Test names show the case, not its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AtomicWriteFailureTest : public testing::TestWithParam<FailureCase> {};
 

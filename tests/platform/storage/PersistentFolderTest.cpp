@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "StorageTestSupport.h"
 
 namespace tt::storage {
@@ -15,6 +17,10 @@ struct ResolveCase {
     std::map<std::string, std::string> env;
     std::filesystem::path expected;  // empty: an error
 };
+// Test names show the case, not its bytes.
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PersistentFolderResolveTest : public testing::TestWithParam<ResolveCase> {};
 

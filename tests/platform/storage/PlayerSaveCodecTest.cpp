@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "StorageTestSupport.h"
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
@@ -69,6 +71,10 @@ struct RoundTripCase {
     const char* label;
     std::function<void(PlayerSaveRecord&)> change;
 };
+// Test names show the case, not its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PlayerSaveRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
@@ -203,6 +209,10 @@ struct MalformedCase {
     std::function<void(Bytes&)> corrupt;
     const char* message;
 };
+// Test names show the case, not its bytes.
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PlayerSaveMalformedTest : public testing::TestWithParam<MalformedCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "StorageTestSupport.h"
 
 namespace tt::storage {
@@ -94,6 +96,10 @@ struct CorruptCase {
     std::string text;
     const char* why;
 };
+// Test names show the case, not its bytes.
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class PrefsCorruptTest : public PrefsFixture, public testing::WithParamInterface<CorruptCase> {};
 

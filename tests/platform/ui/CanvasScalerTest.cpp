@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "UiTestSupport.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -17,6 +19,10 @@ struct ScaleCase {
     float match;
     float scale;  // expected canvas units -> pixels
 };
+// Test names show the screen, not the case's bytes.
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " match " << c.match;
+}
 
 class CanvasScaling : public test::UiWorld, public ::testing::WithParamInterface<ScaleCase> {};
 
