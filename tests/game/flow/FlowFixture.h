@@ -10,6 +10,7 @@
 
 #include "game/flow/GameData.h"
 #include "game/flow/LevelManager.h"
+#include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -69,7 +70,8 @@ public:
     }
 
     std::filesystem::path dir;
-    Engine engine;
+    GameSystems systems{SystemsOptions::None()};
+    Engine& engine = systems.engine;
     services::StandInServices sdk;
 };
 
