@@ -613,7 +613,8 @@ void Stickman::MoveByNavMesh() {
         agent->obstacleAvoidanceType = train->snakeStickmanObstacleAvoidance;
     }
     // The car's spot markers share the troop node's frame, so the spot is the home position there.
-    if (Transform* home = homeNode.get()) WalkTo(home->TransformPoint(originalPosition), agent->stoppingDistance);
+    if (Transform* home = homeNode.get())
+        WalkTo(home->TransformPoint(originalPosition), agent->stoppingDistance);
 }
 
 namespace {
