@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "platform/storage/SaveFile.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path FreshDir(const std::string& tag) {
-    auto dir = fs::temp_directory_path() / ("tt-app-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return tt::test::FreshDir("tt-app", tag);
 }
 
 int RunGame(const std::string& args, const fs::path& out = {}) {
@@ -141,6 +139,57 @@ TEST(Determinism, SameSeedAndInputGiveTheSameRun) {
     }
     EXPECT_GT(dumps[0].size(), 1000u);
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(EndOfLevel, AScriptPlaysTheLevelToItsResultWithItsEventsAndSave) {
+    struct Case {
+        const char* name;
+        const char* level;
+        const char* script;
+        const char* result;
+        bool success;
+        int attempts;
+        int levelAfter;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"won by play", "Level1", "Level1.input", "result: Win", true, 1, 2, 0},
+        {"lost in the fight", "Level5", "Level5-lose.input", "result: Lose", false, 2, 1, 1},
+    };
+    const fs::path scripts = fs::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = FreshDir(std::string("end-") + c.level);
+        fs::path out = dir / "out.txt";
+        ASSERT_EQ(RunGame(std::string("--headless --until-end --level ") + c.level + " --data-dir " +
+                              dir.string() + " --input " + (scripts / c.script).string(),
+                          out),
+                  c.exitCode);
+        EXPECT_NE(Read(out).find(c.result), std::string::npos) << Read(out);
+        std::vector<nlohmann::json> finished;
+        int attemptEvents = 0;
+        for (auto& e : Events(dir)) {
+            if (e["call"] == "levelFinished") finished.push_back(e);
+            if (e["call"] == "designEvent" && e["name"] == "Level 1:Attempts") ++attemptEvents;
+        }
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0]["success"], c.success);
+        if (!c.success) {
+            EXPECT_EQ(finished[0]["properties"]["Reason"], "Fight");
+        }
+        EXPECT_EQ(attemptEvents, c.success ? 1 : 0);
+        auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));
+        EXPECT_EQ(prefs.value("LevelAttempts", 1), c.attempts);
+        auto save = tt::storage::LoadSave(dir / "player.xr");
+        ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
+        EXPECT_EQ(save.Value().fakeLevelNumber, c.levelAfter);
+        // A win pays its gems into the coins; a loss leaves them.
+        if (c.success) {
+            EXPECT_GT(save.Value().money, 50);
+        } else {
+            EXPECT_EQ(save.Value().money, 50);
+        }
+    }
 }
 
 TEST(FrameStats, OneLinePerFrameAndASummaryThatMatchesThem) {
