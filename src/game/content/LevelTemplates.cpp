@@ -17,6 +17,7 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TroopsHolder.h"
+#include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
@@ -383,11 +384,19 @@ GameObject* MakeInvisibleWallsTemplate() {
 GameObject* MakeWallPieceTemplate() {
     GameObject* root = Engine::Get().CreateTemplate(templates::kWallPiece);
     root->layer = GameLayers::kWall;
-    AddMesh("Block", root->transform(), primitives::RoundedBox(Vec3(kPitch, 0.9f, kPitch), 0.08f),
-            Colors().wall, {0, 0.45f, 0});
+    GameObject* block =
+        AddMesh("Block", root->transform(), primitives::RoundedBox(Vec3(kPitch, 0.9f, kPitch), 0.08f),
+                Colors().wall, {0, 0.45f, 0});
     auto* box = root->AddComponent<BoxCollider>();
     box->SetSize({kPitch, 0.9f, kPitch});
     box->SetCenter({0, 0.45f, 0});
+    // The car that stops against the block presses it (TroopsHolder::JiggleFrontWall).
+    auto* jelly = root->AddComponent<Jellyfier>();
+    jelly->meshFilter = block->GetComponent<MeshFilter>();
+    jelly->myCollider = box;
+    jelly->bounceSpeed = 70.f;
+    jelly->fallForce = 6.f;
+    jelly->stiffness = 4.f;
     auto* nav = root->AddComponent<NavMeshSource>();
     nav->center = {0, 0.45f, 0};
     nav->size = {kPitch, 0.9f, kPitch};
