@@ -86,6 +86,11 @@ TEST(DestructibleWallTest, BrokenTheTrainJumpsOnKeepsTheWallCameraAndCompactsASe
     EXPECT_NEAR(Time::time - brokenAt, 1.f, 0.04f);
     r.w.Frames(60);
     EXPECT_EQ(r.w.SoldiersOnCars(), 11);
+    // Back on their cars, soldiers carried past the wall's end point never start its charge.
+    r.w.train->transform()->SetPosition(r.w.train->transform()->position() + Vec3(0, 0, 20.f));
+    r.w.Frames(5);
+    for (Stickman* s : r.w.AllSoldiers()) EXPECT_EQ(s->GetTempRb(), nullptr);
+    for (Stickman* s : r.w.AllSoldiers()) EXPECT_FALSE(s->myNavMeshAgent->isStopped);
 }
 
 TEST(DestructibleWallTest, APieceWearsDownByFourTenthsAHitAndKillsEverySoldier) {
