@@ -19,6 +19,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/meta/ThemeApplier.h"
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SoldierRig.h"
@@ -76,6 +77,12 @@ using templateparts::Node;
 
 MeshPtr Shared(PrimitiveType t) {
     return primitives::Shared(t);
+}
+
+void ThemeMesh(GameObject& owner, GameObject* mesh, meshType type) {
+    auto* a = owner.AddComponent<ThemeApplier>();
+    a->myType = type;
+    a->myMesh = mesh->GetComponent<MeshRenderer>();
 }
 
 /// The "+1" that pops above a new soldier and switches itself off.
@@ -256,6 +263,8 @@ GameObject* MakeTileTemplate() {
     auto* nav = root->AddComponent<NavMeshSource>();
     nav->center = {0, -0.15f, 0};
     nav->size = {kPitch, 0.3f, kPitch};
+    // Before the TileController, so a placement tile's own material wins over the theme's.
+    ThemeMesh(*root, ground, meshType::GROUND);
     auto* tile = root->AddComponent<TileController>();
     tile->myCollider = box;
     tile->wallLayer = GameLayers::Mask(GameLayers::kWall);
@@ -387,6 +396,7 @@ GameObject* MakeWallPieceTemplate() {
     GameObject* block =
         AddMesh("Block", root->transform(), primitives::RoundedBox(Vec3(kPitch, 0.9f, kPitch), 0.08f),
                 Colors().wall, {0, 0.45f, 0});
+    ThemeMesh(*root, block, meshType::WALL);
     auto* box = root->AddComponent<BoxCollider>();
     box->SetSize({kPitch, 0.9f, kPitch});
     box->SetCenter({0, 0.45f, 0});

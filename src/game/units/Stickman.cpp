@@ -422,8 +422,26 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
     if (group == PlayerABGroup::Control)
         if (Collider* c = myCollider.get()) c->SetTrigger(true);
     const float force = gm ? gm->armyAttackForce : 100.f;
+    // A soldier wedged where nothing can reach it (thrown against a rail by flying crate pieces)
+    // would hold the phase open for ever: one that gains no ground for a few seconds is spent.
+    constexpr float kStallSeconds = 3.f;
+    float markZ = transform()->position().z;
+    float stalled = 0.f;
     while (Rigidbody* rb = myTempRb.get()) {
         rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (!rb->isKinematic) {
+            const float z = transform()->position().z;
+            if (z > markZ + 0.25f) {
+                markZ = z;
+                stalled = 0.f;
+            } else {
+                stalled += Time::deltaTime;
+            }
+            if (stalled > kStallSeconds) {
+                Kill(DeathType::BonusCrate, health, false);
+                co_return;
+            }
+        }
         if (group == PlayerABGroup::ab_end_jump) {
             constexpr float kLane = 2.25f;
             Vec3 p = transform()->position();
