@@ -62,6 +62,12 @@ constexpr FieldRange kRanges[] = {
     {"GameManager", "leaderScaleIncreaseFactor", 0, 10},
     {"GameManager", "leaderYPosIncrease", -10, 10},
     {"GameManager", "playerStickmanLayer", 0, 31},
+    {"EnemyArmy", "columns", 1, 100},
+    {"EnemyArmy", "shapeSize", -100, 100},
+    {"EnemyArmy", "giantSmashKillAmount", 0, kArmy},
+    {"EnemyArmy", "giantCoolDownTime", 0, 60},
+    {"EnemyArmy", "giantDetectionRadius", 0, 100},
+    {"EnemyArmy", "giantRepelForce", 0, 100},
 };
 
 std::string Num(double v) {
