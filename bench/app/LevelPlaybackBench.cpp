@@ -4,97 +4,32 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "game/content/LevelScenes.h"
+#include "PlaybackWorld.h"
 #include "game/flow/GameManager.h"
-#include "game/shared/Services.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/nav/NavSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
-#include "platform/routine/RoutineSystem.h"
-#include "platform/scene/Engine.h"
-#include "platform/services/Services.h"
-#include "platform/storage/PersistentFolder.h"
-#include "platform/storage/PreferenceStore.h"
-#include "platform/ui/UiSystem.h"
 
-namespace tt {
+namespace tt::bench {
 namespace {
-
-const std::filesystem::path kSource = TT_SOURCE_DIR;
-
-// The program's headless set-up in its order, on a fresh data folder.
-struct PlaybackWorld {
-    std::filesystem::path dir;
-    Engine engine;
-    std::unique_ptr<services::StandInServices> sdk;
-    std::unique_ptr<InputSystem> input;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<NavSystem> nav;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<RenderSystem> renderer;
-
-    explicit PlaybackWorld(const std::string& level)
-        : dir(std::filesystem::temp_directory_path() / ("tt-playback-" + level + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Random::InitState(1);
-        auto& services = game::Services();
-        services.folder = storage::PersistentFolder(dir);
-        services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
-        sdk = std::make_unique<services::StandInServices>(dir);
-        input = std::make_unique<InputSystem>(engine);
-        ui = std::make_unique<UiSystem>(engine);
-        ui->SetPointerSource([] {
-            PointerState s;
-            s.position = Input::mousePosition();
-            s.down = Input::GetMouseButtonDown(0);
-            s.held = Input::GetMouseButton(0);
-            s.up = Input::GetMouseButtonUp(0);
-            return s;
-        });
-        RoutineSystem::Install();
-        PhysicsWorld::Install(engine);
-        nav = NavSystem::Install(engine);
-        audio = std::make_unique<AudioSystem>(AudioConfig{.headless = true});
-        audio->Attach(engine);
-        Screen::width = Screen::kDesignWidth;
-        Screen::height = Screen::kDesignHeight;
-        renderer = std::make_unique<RenderSystem>(engine, nullptr);
-        game::RegisterLevelScenes(kSource / "content" / "levels");
-    }
-    ~PlaybackWorld() {
-        engine.DestroySceneObjects();
-        game::Services().prefs.reset();
-        game::Services().folder.reset();
-        std::filesystem::remove_all(dir);
-    }
-};
 
 void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
     Log::SetEchoToStderr(false);
     InputScript script;
     std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(), script,
-                           error)) {
+    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(),
+                           script, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const int maxFrames = static_cast<int>(((script.events.empty() ? 0 : script.events.back().time) + 5.0) * 60.0);
+    const int maxFrames =
+        static_cast<int>(((script.events.empty() ? 0 : script.events.back().time) + 5.0) * 60.0);
     double seconds = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -108,7 +43,8 @@ void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
         for (frames = 0; frames < maxFrames; ++frames) {
             w->engine.Frame(1.f / 60.f);
             auto* gm = game::GameManager::sharedInstance.get();
-            if (gm && (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose)) break;
+            if (gm && (gm->gameState == game::GameState::Win || gm->gameState == game::GameState::Lose))
+                break;
         }
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
@@ -135,6 +71,4 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
-}  // namespace tt
-
-BENCHMARK_MAIN();
+}  // namespace tt::bench

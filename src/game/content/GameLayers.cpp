@@ -11,10 +11,17 @@ void GameLayers::Define() {
         int layer;
         const char* name;
     };
-    static constexpr Named kNames[] = {
-        {kTile, "Tile"},         {kTrain, "Train"},       {kFollower, "Follower"},
-        {kStickman, "Stickman"}, {kEnemy, "Enemy"},       {kRecruit, "Recruit"},
-        {kGate, "Gate"},         {kObstacle, "Obstacle"}, {kWall, "Wall"}};
+    static constexpr Named kNames[] = {{kTile, "Tile"},
+                                       {kTrain, "Train"},
+                                       {kFollower, "Follower"},
+                                       {kStickman, "Stickman"},
+                                       {kEnemy, "Enemy"},
+                                       {kRecruit, "Recruit"},
+                                       {kGate, "Gate"},
+                                       {kObstacle, "Obstacle"},
+                                       {kWall, "Wall"},
+                                       {kBonus, "Bonus"},
+                                       {kBreakableWall, "Breakable Wall"}};
     for (const Named& n : kNames) {
         const int got = Layers::Define(n.name);
         if (got != n.layer)
@@ -30,6 +37,9 @@ void GameLayers::Define() {
     Layers::SetCollision(kRecruit, kTrain, true);
     Layers::SetCollision(kRecruit, kFollower, true);
     Layers::SetCollision(kRecruit, kStickman, true);
+    Layers::SetCollision(kStickman, kBonus, true);
+    // Soldiers push breakable walls (contact boxes and, on rigid-body walls, solid pieces).
+    Layers::SetCollision(kStickman, kBreakableWall, true);
 }
 
 }  // namespace tt::game

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "game/content/BonusTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/flow/GameManager.h"
@@ -34,6 +36,14 @@ const ElementKind kKinds[] = {
     {"recruit", {templates::kRecruit, nullptr}, GameLayers::kRecruit, true},
     {"enemy", {templates::kEnemyTroop, nullptr}, GameLayers::kEnemy, true},
     {"giant", {templates::kGiant, nullptr}, GameLayers::kEnemy, true},
+    {"bonuscrate", {templates::kBonusCrate, nullptr}, GameLayers::kBonus, true},
+    {"milestone", {templates::kMilestone, nullptr}, GameLayers::kBonus, true},
+    {"pyramid", {templates::kPyramid, nullptr}, GameLayers::kBonus, true},
+    {"jumppad", {templates::kJumpPad, nullptr}, GameLayers::kBonus, true},
+    {"ramp", {templates::kRamp, nullptr}, GameLayers::kBonus, true},
+    {"chest", {templates::kChest, nullptr}, GameLayers::kBonus, true},
+    {"gem", {templates::kGem, nullptr}, GameLayers::kBonus, true},
+    {"breakable", {templates::kBreakableWall, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 

@@ -210,7 +210,7 @@ void BuildSettings(UIManager& uim, Transform* root) {
     GameObject* settings = Panel("Settings", root);
     uim.settings = settings;
     Shade(settings->transform(), 0.55f);
-    Image* card = ui::CreateImage("Card", settings->transform(), {0, 0}, {860, 1020}, Color(1, 1, 1, 0.97f),
+    Image* card = ui::CreateImage("Settings Card", settings->transform(), {0, 0}, {860, 1020}, Color::White(),
                                   Sprite::RoundedRect(48));
     Transform* c = card->transform();
     ui::CreateText("Title", c, "SETTINGS", 80, {0, 400}, {760, 110}, kInk);

@@ -4,9 +4,11 @@
 
 #include "game/flow/CameraRigControl.h"
 #include "game/flow/GameData.h"
+#include "game/flow/LockCameraX.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/meta/ThemeManager.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -341,9 +343,68 @@ Routine GameManager::MakeFightSounds() {
 }
 
 void GameManager::StartBreakingBonusCrates() {
-    if (gameState == GameState::BonusCrates || gameState == GameState::Win) return;
-    Log::Warning("GameManager::StartBreakingBonusCrates: the bonus phase is not built yet; the level is won");
-    StartWin(0.f);
+    if (gameState == GameState::BonusCrates || gameState == GameState::Win || gameState == GameState::Lose)
+        return;
+    bonusGateOpens.Invoke();
+    const PlayerABGroup group =
+        GameData::sharedInstance ? GameData::sharedInstance->myGroup : PlayerABGroup::Control;
+    if (group == PlayerABGroup::ab_end_jump && bonusCratesCamera) {
+        if (auto* lock = bonusCratesCamera->GetComponent<LockCameraX>()) lock->m_XPosition = 7.43f;
+        bonusCratesCamera->transform()->SetEulerAngles({40.f, -28.75f, 0.f});
+        if (auto* cam = bonusCratesCamera->GetComponent<VirtualCamera>()) cam->fieldOfView += 12.4f;
+    }
+    if (group == PlayerABGroup::BreakableCrates)
+        ActivateACamera(bonusCratesCamera.get());
+    else if (group == PlayerABGroup::Control)
+        ActivateACamera(castleRaidCamera.get());
+    gameState = GameState::BonusCrates;
+    armyEntersBonus.Invoke();
+    if (group == PlayerABGroup::Control)
+        StartRoutine(*this, WaitForPyramidEnd(), "WaitForPyramidEnd");
+    else
+        StartRoutine(*this, WaitForBonusCratesEnd(), "WaitForBonusCratesEnd");
+}
+
+Routine GameManager::WaitForBonusCratesEnd() {
+    while (gameState == GameState::BonusCrates) {
+        Transform* troops = playerTroopsParent.get();
+        if (!troops || troops->childCount() == 0) {
+            co_await Seconds(0.5f);
+            StartWin(0.f);
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+Routine GameManager::WaitForPyramidEnd() {
+    while (gameState == GameState::BonusCrates) {
+        if (!armies.playerCount || armies.playerCount() <= 0) {
+            co_await Seconds(0.5f);
+            StartWin(0.f);
+            co_return;
+        }
+        co_await NextFrame();
+    }
+}
+
+void GameManager::IncreaseBonusCratesCameraFov(float val) {
+    VirtualCamera* cam = bonusCratesCamera ? bonusCratesCamera->GetComponent<VirtualCamera>() : nullptr;
+    if (!cam) return;
+    const Ref<VirtualCamera> ref(cam);
+    Tweens::Float(cam->fieldOfView, cam->fieldOfView + val, 0.5f, [ref](float f) {
+        if (VirtualCamera* c = ref.get()) c->fieldOfView = f;
+    }).SetLink(*cam);
+}
+
+void GameManager::ReachedFinalChest() {
+    // Once the win has begun the chest changes nothing: stopping the routines now would stop
+    // the win before its screen.
+    if (gameState != GameState::BonusCrates) return;
+    gemsWon = std::max(gemsWon, 50);
+    StopAllRoutines(*this);
+    StopAllShakes();
+    StartWin(1.f);
 }
 
 }  // namespace tt::game

@@ -55,6 +55,12 @@ public:
     /// of them become fake (negative: none).
     static inline Event<bool, int> enemyEntersFight;
 
+    /// The bonus phase begins: the way to the bonus stage opens.
+    static inline Event<> bonusGateOpens;
+    /// The bonus phase, once the state is BonusCrates: every soldier under the player troops node
+    /// runs at the bonus start point.
+    static inline Event<> armyEntersBonus;
+
     /// What the referee and the soldiers read from the armies above this floor; each army fills its
     /// part while it is the live one (unset: no such army).
     struct ArmyReadings {
@@ -152,8 +158,14 @@ public:
     void StartFightFromDraw();
     /// Every enemy goes for the leader (a destructible wall's signal); only outside the fight.
     void AllEnemiesAttackLeader();
-    /// The bonus phase after a won fight.
+    /// The bonus phase after a won fight: the survivors run at the crates or up the pyramid.
     void StartBreakingBonusCrates();
+    /// Widens the bonus camera by `val` degrees over 0.5 s.
+    void IncreaseBonusCratesCameraFov(float val);
+    /// The chest opened: at least 50 gems, and the level is won.
+    void ReachedFinalChest();
+    /// The x offsets of the lanes the army runs the bonus phase in, nine of them.
+    static constexpr float kBonusLaneOffsets[9] = {0.f, 0.6f, -0.6f, 1.2f, -1.2f, 1.8f, -1.8f, 2.4f, -2.4f};
     /// Enemies (`extra`, negative for none) and player soldiers (`playerFakes`) to make fake.
     struct FightFakes {
         int extra = 0;
@@ -171,6 +183,8 @@ private:
     Routine WaitForFightEnd();
     Routine MakeFightSounds();
     void StartFightWatch();
+    Routine WaitForBonusCratesEnd();
+    Routine WaitForPyramidEnd();
     Routine ShakeRoutine(GameObject* cam, float strength);
     bool isShaking = false;
     // The giant's handle (null once it is gone) and the giant itself.

@@ -71,6 +71,8 @@ public:
     static inline Event<> recruitJoined;
     /// The fight cost the army one soldier.
     static inline Event<> lostInFight;
+    /// A soldier took a slot of a pyramid: it stays there and leaves the army count.
+    static inline Event<> joinedPyramid;
 
     void Awake() override;
     void Start() override;
@@ -124,14 +126,30 @@ public:
     float GetAttackCoolDown() const { return currentAttackCoolDown; }
     void SetAttackCoolDown(float t) { currentAttackCoolDown = t; }
 
-    // Wall and nav-mesh behaviours; their bodies come with the special-move work.
+    // Wall and nav-mesh behaviours.
     void GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall);
     void ReturnToLine(bool isSpecialRbWall);
     Routine ReturnToLineCR(bool isSpecialRbWall);
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
+    /// Starts the charge: once at its target the unit gets a body and is forced along +z.
+    void CustomRigidBodyForWall();
+    /// Sends a walking unit to `target` (a wall's contact spot).
+    void UpdateTargetWallPosition(Vec3 target);
+    void SetIsTouchedWall(bool val) { isTouchedWall = val; }
+    bool GetIsTouchedWall() const { return isTouchedWall; }
     void MoveByNavMesh();
-    // Gear (sword and helmet models); bodies come with the upgrade work.
+    /// Makes the collider solid again (not a trigger).
+    void ReEnableMyCollider();
+
+    // Bonus phase: the run at the crates or the pyramid, climbing, jumps.
+    void GoDestroyBonusCrates(Vec3 position);
+    void ClimbToPosition(Vec3 pos, int pyramidID, bool isAquiredSlot);
+    bool CheckIfPyramidClimbed(int idToCheck) const;
+    void MilestoneJump(float targetY);
+    void RampJump(float YTargetDelta, float goUpTime, float goDownTime);
+    bool GetIsJumping() const { return isJumping; }
+    // Gear (sword and helmet models).
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
     void UnEquipGearSword();
     void EquipGearHelmet(HelmetObject newHelmet, bool isLeaderLine);
@@ -151,10 +169,16 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed);
+    Routine WallCharge();
+    Routine ReturnHome(bool isSpecialRbWall, bool isDestructableWall);
     Routine FightCR(Vec3 target);
     Routine GiantAI();
     Routine PlayerCelebrate();
     void HoldSwordInHand();
+    Routine BonusCratesCR(Vec3 position);
+    /// Sends the agent to `target` (warped onto the mesh first); false when it cannot walk there.
+    bool WalkTo(Vec3 target, float stoppingDistance);
 
     Ref<TroopsHolder> connectedTroopHolder;
     int mySpotIndex = 0;
@@ -172,6 +196,8 @@ private:
     Vec3 currentTargetNavmeshPos{0};
     bool isTouchedWall = false;
     Ref<Transform> oldParent;
+    /// The car's troop node the unit was last placed on (its spot is in that node's frame).
+    Ref<Transform> homeNode;
     Ref<Rigidbody> myTempRb;
     Ref<Collider> myCollider;
     std::vector<int> pyramidsClimbedIds;

@@ -104,7 +104,7 @@ TEST(FightWatch, DecidesOnTheTwoNodesAndALossComesFirst) {
         GameState outcome;
     };
     const Case cases[] = {
-        {"the enemy node empties", false, true, GameState::Win},
+        {"the enemy node empties: the bonus phase begins", false, true, GameState::BonusCrates},
         {"the player node empties", true, false, GameState::Lose},
         {"both empty in the same frame", true, true, GameState::Lose},
     };
@@ -136,7 +136,7 @@ TEST(FightWatch, AnEvenFightIsFoughtToItsEndByContact) {
     FightWorld f({.troops = 12, .enemies = 10});
     f.gm()->StartFight();
     ASSERT_TRUE(f.RunUntil([&] { return f.gm()->gameState != GameState::Fight; }, 60 * 20));
-    EXPECT_EQ(f.gm()->gameState, GameState::Win);
+    EXPECT_EQ(f.gm()->gameState, GameState::BonusCrates);
     EXPECT_EQ(f.train()->currentArmyCount, 3);
     EXPECT_EQ(FightWorld::Units(f.playerNode()).size(), 3u);
 }

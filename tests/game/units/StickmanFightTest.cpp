@@ -123,7 +123,7 @@ TEST(BossFight, AGiantKilledByTheTroopsWinsTheFight) {
     FightWorld f({.troops = 12, .enemies = 0, .boss = true, .army = "giant = true\ngiantHealth = 6"});
     f.gm()->StartFight();
     ASSERT_TRUE(f.RunUntil([&] { return f.gm()->gameState != GameState::Fight; }, 60 * 15));
-    EXPECT_EQ(f.gm()->gameState, GameState::Win);
+    EXPECT_EQ(f.gm()->gameState, GameState::BonusCrates);
     EXPECT_EQ(f.gm()->GetGiantStickman(), nullptr);
 }
 

@@ -1,0 +1,102 @@
+// The bonus phase of each cohort on a shipped level's end scenery: the survivors of a won fight
+// run at the crates or up the pyramid, and the phase ends in a win that pays the gems.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ScenarioWorld.h"
+#include "game/content/LevelTemplates.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/elements/BonusCratesManager.h"
+#include "game/elements/ChestTrigger.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/units/Stickman.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace tt::scenarios {
+namespace {
+
+using game::GameManager;
+using game::GameState;
+using game::PlayerABGroup;
+
+struct PhaseRun {
+    GameState end = GameState::BonusCrates;
+    int gemsWon = 0;
+    bool chestOpened = false;
+    /// Widest |x| of a charging soldier.
+    float widest = 0.f;
+};
+
+/// `soldiers` survivors of a won fight on `level`, standing just before the bonus start point.
+PhaseRun RunPhase(PlayerABGroup group, int soldiers, const std::string& level = "Level3") {
+    ScenarioWorld w("bonus");
+    GameObject* dataObject = GameObject::Create("GameData");
+    DontDestroyOnLoad(dataObject);
+    dataObject->AddComponent<game::GameData>()->myGroup = group;
+    EXPECT_TRUE(w.engine.scenes().LoadNow(level));
+    w.Frames(3);
+    GameManager* gm = GameManager::sharedInstance.get();
+    auto* train = game::PlayerControllerTrain::sharedInstance.get();
+    gm->gameState = GameState::Fight;
+    // Survivors of a fight on a normal level walk back to its fight spot first; these stand at
+    // the start already.
+    gm->levelType = game::LevelType::BONUS;
+    const Vec3 start = game::BonusCratesManager::sharedInstance->GetStartPoint()->position();
+    GameObject* soldier = game::LevelTemplate(game::templates::kSoldier);
+    for (int i = 0; i < soldiers; ++i) {
+        const Vec3 at = start + Vec3(0.4f * static_cast<float>(i % 5) - 0.8f, 0, -1.5f - 0.4f * (i / 5));
+        Instantiate(*soldier, at, Quat(1, 0, 0, 0), gm->playerTroopsParent.get());
+    }
+    train->currentArmyCount = soldiers;
+    w.Frames(1);
+    gm->StartBreakingBonusCrates();
+    PhaseRun run;
+    for (int frames = 0; frames < 60 * 10 && gm->gameState == GameState::BonusCrates; ++frames) {
+        w.Frames(1);
+        for (Transform* t : gm->playerTroopsParent->children())
+            if (t->gameObject()->GetComponent<game::Stickman>()->GetTempRb())
+                run.widest = std::max(run.widest, std::fabs(t->position().x));
+    }
+    run.end = gm->gameState;
+    run.gemsWon = gm->GetGemsWon();
+    if (auto* chest = FindObjectOfType<game::ChestTrigger>()) run.chestOpened = chest->GetIsOpened();
+    return run;
+}
+
+struct PhaseCase {
+    PlayerABGroup group;
+    int soldiers;
+    int gems;
+    bool chest;
+};
+
+// Control: 5 fill the pyramid's first row (no milestone: 5 gems); 20 fill all 15 slots and 5
+// climb to the top row's milestone of 80 and the chest. Crates: 5 soldiers break nothing and
+// pass only the first milestone of 10; 60 break through every row to the chest.
+constexpr PhaseCase kPhases[] = {
+    {PlayerABGroup::Control, 5, 5, false},          {PlayerABGroup::Control, 20, 80, true},
+    {PlayerABGroup::ab_end_jump, 5, 10, false},     {PlayerABGroup::ab_end_jump, 60, 60, true},
+    {PlayerABGroup::BreakableCrates, 5, 10, false}, {PlayerABGroup::BreakableCrates, 60, 60, true},
+};
+
+TEST(BonusPhase, EachCohortEndsInAWinWithItsGems) {
+    for (const PhaseCase& c : kPhases) {
+        const char* names[] = {"Control", "ab_end_jump", "BreakableCrates"};
+        SCOPED_TRACE(std::string(names[static_cast<int>(c.group)]) + " with " + std::to_string(c.soldiers));
+        const PhaseRun run = RunPhase(c.group, c.soldiers);
+        EXPECT_EQ(run.end, GameState::Win);
+        EXPECT_EQ(run.gemsWon, c.gems);
+        EXPECT_EQ(run.chestOpened, c.chest);
+        if (c.group == PlayerABGroup::ab_end_jump) {
+            EXPECT_LE(run.widest, 2.25f + 1e-4f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tt::scenarios
