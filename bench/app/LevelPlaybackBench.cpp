@@ -25,8 +25,8 @@ void BM_PlayLevelScript(benchmark::State& state, const std::string& name) {
     Log::SetEchoToStderr(false);
     InputScript script;
     std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string(),
-                           script, error)) {
+    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string(), script,
+                           error)) {
         state.SkipWithError(error.c_str());
         return;
     }
