@@ -15,6 +15,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
@@ -151,6 +152,12 @@ int RunGame(const RunOptions& opt) {
         WindowDesc desc;
         desc.width = opt.windowWidth;
         desc.height = opt.windowHeight;
+        desc.vsync = !opt.uncapped;
+        if (opt.uncapped) {
+            // Scripted runs on a software renderer: the picture matters less than the pace.
+            RenderSettings::antiAliasing = 0;
+            RenderSettings::shadowMapSize = 512;
+        }
         auto window = Window::Open(desc, error);
         if (!window) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";
@@ -162,7 +169,8 @@ int RunGame(const RunOptions& opt) {
         loop.maxFrames = opt.frames;
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
-        if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
+        loop.uncapped = opt.uncapped;
         code = RunWindowLoop(engine, *window, renderer, loop);
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }

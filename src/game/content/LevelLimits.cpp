@@ -62,6 +62,10 @@ constexpr FieldRange kRanges[] = {
     {"GameManager", "leaderScaleIncreaseFactor", 0, 10},
     {"GameManager", "leaderYPosIncrease", -10, 10},
     {"GameManager", "playerStickmanLayer", 0, 31},
+    {"UpgradeData", "minLevelToShowUpgrades", 1, 1e6},
+    {"UpgradeData", "swordInitialPrice", 0, 1e6},
+    {"UpgradeData", "helmetInitalPrice", 0, 1e6},
+    {"UpgradeData", "incrementRate", 0, 1e6},
 };
 
 std::string Num(double v) {

@@ -31,7 +31,7 @@ int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const 
             return 0;
         }
         window.Present();
-        window.WaitForFrameCap();
+        if (!options.uncapped) window.WaitForFrameCap();
     }
     return 0;
 }
