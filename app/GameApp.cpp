@@ -1,32 +1,28 @@
 #include "GameApp.h"
 
+#include "FrameStatsLog.h"
+
+#include <chrono>
 #include <iostream>
 #include <memory>
 
-#include "game/content/BootScene.h"
-#include "game/content/LevelScenes.h"
 #include "game/flow/GameManager.h"
+#include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
-#include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
-#include "platform/routine/RoutineSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/UiSystem.h"
 
 #ifndef TT_CONTENT_DIR
 #define TT_CONTENT_DIR "content"
@@ -36,7 +32,8 @@ namespace tt::app {
 
 namespace {
 
-/// Developer keys of the window: I wins the level at once, R restarts it.
+/// Developer keys of the window: I wins the level at once, R restarts it, F3 shows the frame
+/// statistics.
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
         // Only in play: a win from the menu would pay for a level that never started.
@@ -46,6 +43,8 @@ void AddDeveloperKeys(Engine& engine) {
              gm->gameState == game::GameState::BonusCrates))
             gm->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
+        if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
+            r->debugOverlayVisible = !r->debugOverlayVisible;
     });
 }
 
@@ -62,7 +61,10 @@ int RunGame(const RunOptions& opt) {
         return 1;
     }
     Random::InitState(opt.seed);
-    Engine engine;
+    game::SystemsOptions systemsOptions;
+    systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
+    game::GameSystems systems(systemsOptions);
+    Engine& engine = systems.engine;
     auto& services = game::Services();
     services.folder = folder.Value();
     services.prefs =
@@ -70,8 +72,6 @@ int RunGame(const RunOptions& opt) {
     services::StandInServices sdk(folder.Value().Path());
     if (!sdk.openStatus().IsOk()) Log::Info(sdk.openStatus().ErrorMessage());
 
-    // Hook order follows the frame order: input, routines, tweens, physics, navigation, render.
-    InputSystem input(engine);
     if (!opt.inputFile.empty()) {
         InputScript script;
         std::string error;
@@ -79,34 +79,19 @@ int RunGame(const RunOptions& opt) {
             std::cerr << error << "\n";
             return 2;
         }
-        input.PlayScript(std::move(script));
+        systems.input->PlayScript(std::move(script));
     }
     if (!opt.recordFile.empty()) {
         std::string error;
-        if (!input.Record(opt.recordFile, error)) {
+        if (!systems.input->Record(opt.recordFile, error)) {
             std::cerr << error << "\n";
             return 2;
         }
     }
-    UiSystem ui(engine);
-    ui.SetPointerSource([] {
-        PointerState s;
-        s.position = Input::mousePosition();
-        s.down = Input::GetMouseButtonDown(0);
-        s.held = Input::GetMouseButton(0);
-        s.up = Input::GetMouseButtonUp(0);
-        return s;
-    });
-    RoutineSystem::Install();
-    PhysicsWorld::Install(engine);
-    auto nav = NavSystem::Install(engine);
-    AudioSystem audio(AudioConfig{.headless = opt.headless});
-    audio.Attach(engine);
     AddDeveloperKeys(engine);
 
     const std::filesystem::path content = TT_CONTENT_DIR;
-    game::RegisterBootScene({content / "levels" / "catalogue.toml", opt.level});
-    game::RegisterLevelScenes(content / "levels");
+    systems.RegisterScenes({content / "levels" / "catalogue.toml", opt.level}, content / "levels");
     const std::string first = "Boot";
 
     if (opt.instantWinAt >= 0) {
@@ -120,16 +105,29 @@ int RunGame(const RunOptions& opt) {
         });
     }
 
+    FrameStatsLog frameStats;
+    if (!opt.frameStatsFile.empty()) {
+        std::string error;
+        if (!frameStats.Open(opt.frameStatsFile, error)) {
+            std::cerr << "trooptrain: " << error << "\n";
+            return 2;
+        }
+    }
+
     int code = 0;
     if (opt.headless) {
-        Screen::width = Screen::kDesignWidth;
-        Screen::height = Screen::kDesignHeight;
-        RenderSystem renderer(engine, nullptr);
+        systems.StartRenderer();
         if (!engine.scenes().LoadNow(first)) return 1;
         // --until-end stops at a win or a loss (ten minutes of game time at most).
         const int frames = opt.frames >= 0 ? opt.frames : opt.untilEnd ? 60 * 600 : 60;
         for (int i = 0; i < frames; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.f / 60.f);
+            if (frameStats.isOpen())
+                frameStats.Add(
+                    engine.stats().renderMilliseconds,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
             if (opt.untilEnd && game::GameManager::sharedInstance) {
                 auto st = game::GameManager::sharedInstance->gameState;
                 if (st == game::GameState::Win || st == game::GameState::Lose) break;
@@ -146,7 +144,7 @@ int RunGame(const RunOptions& opt) {
         if (opt.dumpScene) engine.DumpScene(std::cout);
         if (opt.physicsStats && PhysicsWorld::Current())
             std::cout << PhysicsWorld::Current()->StatsLine() << "\n";
-        if (opt.navStats && nav) std::cout << nav->StatsLine() << "\n";
+        if (opt.navStats && systems.nav) std::cout << systems.nav->StatsLine() << "\n";
     } else {
         std::string error;
         WindowDesc desc;
@@ -163,7 +161,7 @@ int RunGame(const RunOptions& opt) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";
             return 1;
         }
-        RenderSystem renderer(engine, window.get());
+        RenderSystem& renderer = systems.StartRenderer(std::move(window));
         if (!engine.scenes().LoadNow(first)) return 1;
         WindowLoopOptions loop;
         loop.maxFrames = opt.frames;
@@ -171,9 +169,14 @@ int RunGame(const RunOptions& opt) {
         loop.screenshotAt = opt.screenshotAt;
         if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
         loop.uncapped = opt.uncapped;
-        code = RunWindowLoop(engine, *window, renderer, loop);
+        if (frameStats.isOpen())
+            loop.onFrame = [&frameStats](double renderMs, double totalMs) {
+                frameStats.Add(renderMs, totalMs);
+            };
+        code = RunWindowLoop(engine, *systems.window, renderer, loop);
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }
+    if (frameStats.isOpen()) std::cout << frameStats.Summary() << "\n";
     engine.DestroySceneObjects();
     services.prefs.reset();
     services.folder.reset();

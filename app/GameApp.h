@@ -25,6 +25,7 @@ struct RunOptions {
     bool dumpScene = false;
     bool physicsStats = false;
     bool navStats = false;
+    std::string frameStatsFile;  // one line per frame, a summary at exit
 };
 
 /// Runs the game; returns the process exit code.

@@ -146,6 +146,9 @@ int main(int argc, char** argv) {
     app.add_flag("--dump-scene", opt.dumpScene, "Print the scene hierarchy at the end of the run");
     app.add_flag("--physics-stats", opt.physicsStats, "Print a physics statistics line at the end");
     app.add_flag("--nav-stats", opt.navStats, "Print a navigation statistics line at the end");
+    app.add_option("--frame-stats", opt.frameStatsFile,
+                   "Write update, render and total milliseconds of every frame to a new file and print "
+                   "mean, P50, P90 and P99 at the end");
 
     auto* tools = app.add_subcommand("tools", "Developer and designer tools");
     tools->require_subcommand(1);

@@ -12,41 +12,30 @@
 #include <string>
 #include <vector>
 
-#include "game/content/LevelScenes.h"
 #include "game/flow/GameManager.h"
+#include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
-#include "platform/nav/NavSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
-#include "platform/routine/RoutineSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/ui/UiSystem.h"
 
 namespace tt {
 namespace {
 
 const std::filesystem::path kSource = TT_SOURCE_DIR;
 
-// The program's headless set-up in its order, on a fresh data folder.
+// The program's headless set-up, on a fresh data folder.
 struct PlaybackWorld {
     std::filesystem::path dir;
-    Engine engine;
+    game::GameSystems systems;
+    Engine& engine = systems.engine;
     std::unique_ptr<services::StandInServices> sdk;
-    std::unique_ptr<InputSystem> input;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<NavSystem> nav;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<RenderSystem> renderer;
+    std::unique_ptr<InputSystem>& input = systems.input;
 
     explicit PlaybackWorld(const std::string& level)
         : dir(std::filesystem::temp_directory_path() /
@@ -58,25 +47,9 @@ struct PlaybackWorld {
         services.folder = storage::PersistentFolder(dir);
         services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
         sdk = std::make_unique<services::StandInServices>(dir);
-        input = std::make_unique<InputSystem>(engine);
-        ui = std::make_unique<UiSystem>(engine);
-        ui->SetPointerSource([] {
-            PointerState s;
-            s.position = Input::mousePosition();
-            s.down = Input::GetMouseButtonDown(0);
-            s.held = Input::GetMouseButton(0);
-            s.up = Input::GetMouseButtonUp(0);
-            return s;
-        });
-        RoutineSystem::Install();
-        PhysicsWorld::Install(engine);
-        nav = NavSystem::Install(engine);
-        audio = std::make_unique<AudioSystem>(AudioConfig{.headless = true});
-        audio->Attach(engine);
-        Screen::width = Screen::kDesignWidth;
-        Screen::height = Screen::kDesignHeight;
-        renderer = std::make_unique<RenderSystem>(engine, nullptr);
-        game::RegisterLevelScenes(kSource / "content" / "levels");
+        systems.StartRenderer();
+        const auto levels = kSource / "content" / "levels";
+        systems.RegisterScenes({levels / "catalogue.toml", ""}, levels);
     }
     ~PlaybackWorld() {
         engine.DestroySceneObjects();

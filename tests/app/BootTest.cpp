@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,16 +14,14 @@
 #include <vector>
 
 #include "platform/storage/SaveFile.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path FreshDir(const std::string& tag) {
-    auto dir = fs::temp_directory_path() / ("tt-app-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return tt::test::FreshDir("tt-app", tag);
 }
 
 int RunGame(const std::string& args, const fs::path& out = {}) {
@@ -139,4 +139,107 @@ TEST(Determinism, SameSeedAndInputGiveTheSameRun) {
     }
     EXPECT_GT(dumps[0].size(), 1000u);
     EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(EndOfLevel, AScriptPlaysTheLevelToItsResultWithItsEventsAndSave) {
+    struct Case {
+        const char* name;
+        const char* level;
+        const char* script;
+        const char* result;
+        bool success;
+        int attempts;
+        int levelAfter;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"won by play", "Level1", "Level1.input", "result: Win", true, 1, 2, 0},
+        {"lost in the fight", "Level5", "Level5-lose.input", "result: Lose", false, 2, 1, 1},
+    };
+    const fs::path scripts = fs::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = FreshDir(std::string("end-") + c.level);
+        fs::path out = dir / "out.txt";
+        ASSERT_EQ(RunGame(std::string("--headless --until-end --level ") + c.level + " --data-dir " +
+                              dir.string() + " --input " + (scripts / c.script).string(),
+                          out),
+                  c.exitCode);
+        EXPECT_NE(Read(out).find(c.result), std::string::npos) << Read(out);
+        std::vector<nlohmann::json> finished;
+        int attemptEvents = 0;
+        for (auto& e : Events(dir)) {
+            if (e["call"] == "levelFinished") finished.push_back(e);
+            if (e["call"] == "designEvent" && e["name"] == "Level 1:Attempts") ++attemptEvents;
+        }
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0]["success"], c.success);
+        if (!c.success) {
+            EXPECT_EQ(finished[0]["properties"]["Reason"], "Fight");
+        }
+        EXPECT_EQ(attemptEvents, c.success ? 1 : 0);
+        auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));
+        EXPECT_EQ(prefs.value("LevelAttempts", 1), c.attempts);
+        auto save = tt::storage::LoadSave(dir / "player.xr");
+        ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
+        EXPECT_EQ(save.Value().fakeLevelNumber, c.levelAfter);
+        // A win pays its gems into the coins; a loss leaves them.
+        if (c.success) {
+            EXPECT_GT(save.Value().money, 50);
+        } else {
+            EXPECT_EQ(save.Value().money, 50);
+        }
+    }
+}
+
+TEST(FrameStats, OneLinePerFrameAndASummaryThatMatchesThem) {
+    fs::path dir = FreshDir("frame-stats");
+    const fs::path stats = dir / "frames.txt", out = dir / "out.txt";
+    ASSERT_EQ(
+        RunGame("--headless --frames 7 --data-dir " + dir.string() + " --frame-stats " + stats.string(), out),
+        0);
+    std::istringstream lines(Read(stats));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "# frame update_ms render_ms total_ms");
+    std::vector<double> totals;
+    for (int n = 1; std::getline(lines, line); ++n) {
+        std::istringstream f(line);
+        int frame = 0;
+        double update = -1, render = -1, total = -1;
+        ASSERT_TRUE(f >> frame >> update >> render >> total) << line;
+        EXPECT_EQ(frame, n);
+        EXPECT_GE(update, 0);
+        EXPECT_GE(render, 0);
+        EXPECT_NEAR(update + render, total, 2e-4) << line;
+        totals.push_back(total);
+    }
+    ASSERT_EQ(totals.size(), 7u);
+    // Nearest rank of 7 frames: P50 is the 4th smallest, P90 and P99 the largest.
+    std::vector<double> sorted = totals;
+    std::sort(sorted.begin(), sorted.end());
+    double mean = 0;
+    for (double t : totals) mean += t / 7;
+    const std::string printed = Read(out);
+    const size_t at = printed.find("; total mean ");
+    ASSERT_NE(printed.find("frame stats: 7 frames (ms): update mean "), std::string::npos) << printed;
+    ASSERT_NE(at, std::string::npos) << printed;
+    double pMean = 0, p50 = 0, p90 = 0, p99 = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at, "; total mean %lf P50 %lf P90 %lf P99 %lf", &pMean, &p50,
+                          &p90, &p99),
+              4)
+        << printed;
+    EXPECT_NEAR(pMean, mean, 2e-3);
+    EXPECT_NEAR(p50, sorted[3], 2e-3);
+    EXPECT_NEAR(p90, sorted[6], 2e-3);
+    EXPECT_NEAR(p99, sorted[6], 2e-3);
+
+    // An existing file is kept as it is and the run refused.
+    const std::string before = Read(stats);
+    EXPECT_EQ(
+        RunGame("--headless --frames 3 --data-dir " + dir.string() + " --frame-stats " + stats.string(), out),
+        2);
+    EXPECT_NE(Read(out).find(stats.string() + ": already exists; --frame-stats will not overwrite it"),
+              std::string::npos);
+    EXPECT_EQ(Read(stats), before);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The game as the program runs it headless, in-process: every system installed in the program's
-// order, a fresh data folder, the level scenes of content/levels, and fixed 1/60 s frames.
+// The game as the program runs it headless, in-process: the program's systems and scenes, a fresh
+// data folder, and fixed 1/60 s frames.
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,14 @@
 #include <optional>
 #include <string>
 
-#include "game/content/LevelScenes.h"
+#include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
-#include "platform/nav/NavSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
-#include "platform/routine/RoutineSystem.h"
-#include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
-#include "platform/ui/UiSystem.h"
+#include "support/TempFolder.h"
 
 namespace tt::scenarios {
 
@@ -35,12 +27,7 @@ inline std::filesystem::path LevelsFolder() {
 }
 
 inline std::filesystem::path FreshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tt-scenario-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return test::FreshDir("tt-scenario", tag);
 }
 
 class ScenarioWorld {
@@ -51,25 +38,8 @@ public:
         services.folder = storage::PersistentFolder(dir);
         services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
         sdk = std::make_unique<services::StandInServices>(dir);
-        input = std::make_unique<InputSystem>(engine);
-        ui = std::make_unique<UiSystem>(engine);
-        ui->SetPointerSource([] {
-            PointerState s;
-            s.position = Input::mousePosition();
-            s.down = Input::GetMouseButtonDown(0);
-            s.held = Input::GetMouseButton(0);
-            s.up = Input::GetMouseButtonUp(0);
-            return s;
-        });
-        RoutineSystem::Install();
-        PhysicsWorld::Install(engine);
-        nav = NavSystem::Install(engine);
-        audio = std::make_unique<AudioSystem>(AudioConfig{.headless = true});
-        audio->Attach(engine);
-        Screen::width = Screen::kDesignWidth;
-        Screen::height = Screen::kDesignHeight;
-        renderer = std::make_unique<RenderSystem>(engine, nullptr);
-        game::RegisterLevelScenes(LevelsFolder());
+        systems.StartRenderer();
+        systems.RegisterScenes({LevelsFolder() / "catalogue.toml", ""}, LevelsFolder());
     }
     ~ScenarioWorld() {
         engine.DestroySceneObjects();
@@ -82,13 +52,11 @@ public:
     }
 
     std::filesystem::path dir;
-    Engine engine;
+    game::GameSystems systems;
+    Engine& engine = systems.engine;
     std::unique_ptr<services::StandInServices> sdk;
-    std::unique_ptr<InputSystem> input;
-    std::unique_ptr<UiSystem> ui;
-    std::unique_ptr<NavSystem> nav;
-    std::unique_ptr<AudioSystem> audio;
-    std::unique_ptr<RenderSystem> renderer;
+    std::unique_ptr<InputSystem>& input = systems.input;
+    std::unique_ptr<NavSystem>& nav = systems.nav;
 };
 
 }  // namespace tt::scenarios

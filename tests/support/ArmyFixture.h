@@ -1,5 +1,5 @@
 #pragma once
-// A small world for army tests and benchmarks: an engine with physics, routines and input, a game
+// A small world for army tests and benchmarks: the army's systems (physics, routines, input), a game
 // manager, a grid of tiles, and a train whose head and tail cars carry soldiers on fixed spots.
 // Everything is built from primitive components; tiles sit on a 1.5-unit grid at y = 0.
 //
@@ -21,6 +21,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/root/GameSystems.h"
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SoldierRig.h"
@@ -58,11 +59,9 @@ struct ArmyLayerSet {
 
 class ArmyWorld {
 public:
-    explicit ArmyWorld(ArmyOptions o = {})
-        : options(o), physics(PhysicsWorld::Install(engine)), input(engine) {
+    explicit ArmyWorld(ArmyOptions o = {}) : options(o) {
         Random::InitState(o.seed);
         Input::Reset();
-        RoutineSystem::Install();
         Layers::ResetToDefaults();
         layers.tile = Layers::Define("Tile");
         layers.car = Layers::Define("Follower");
@@ -197,9 +196,10 @@ public:
     }
 
     ArmyOptions options;
-    Engine engine;
-    PhysicsWorld& physics;
-    InputSystem input;
+    GameSystems systems{SystemsOptions::Army()};
+    Engine& engine = systems.engine;
+    PhysicsWorld& physics = *systems.physics;
+    InputSystem& input = *systems.input;
     ArmyLayerSet layers;
     GameManager* gm = nullptr;
     PlayerControllerTrain* train = nullptr;

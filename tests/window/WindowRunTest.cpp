@@ -52,11 +52,12 @@ constexpr const char* kScript = R"(# level 5 opens on the upgrade screen
 1.4 tap 135 30         # continue to the main menu
 1.7 tap 135 82         # TAP TO PLAY
 2.0 swipe 135 150 135 300 0.2   # Level1: up through the gate onto the final gate
-10.2 tap 135 65        # CONTINUE on the win screen
-11.0 tap 135 65
-12.0 tap 135 65
-12.6 tap 135 30        # level 6: continue past its upgrade screen
-12.9 tap 135 82        # TAP TO PLAY
+13.0 tap 135 65        # CONTINUE, once the leaderboard has climbed
+14.0 tap 135 65
+15.0 tap 135 65
+16.0 tap 135 65
+16.8 tap 135 30        # level 6: continue past its upgrade screen
+17.2 tap 135 82        # TAP TO PLAY
 )";
 
 TEST(WindowRun, UpgradeScreenMenuPlayWinAndOnToTheNextLevel) {
@@ -72,7 +73,7 @@ TEST(WindowRun, UpgradeScreenMenuPlayWinAndOnToTheNextLevel) {
     fs::remove(dir / "events.jsonl");
     std::ofstream(dir / "play.txt") << kScript;
 
-    ASSERT_EQ(RunGame("--level Level1 --window 270x480 --uncapped --frames 790 --data-dir " + dir.string() +
+    ASSERT_EQ(RunGame("--level Level1 --window 270x480 --uncapped --frames 1060 --data-dir " + dir.string() +
                           " --input " + (dir / "play.txt").string(),
                       out),
               0)

@@ -11,10 +11,17 @@ void GameLayers::Define() {
         int layer;
         const char* name;
     };
-    static constexpr Named kNames[] = {
-        {kTile, "Tile"},   {kTrain, "Train"},     {kFollower, "Follower"}, {kStickman, "Stickman"},
-        {kEnemy, "Enemy"}, {kRecruit, "Recruit"}, {kGate, "Gate"},         {kObstacle, "Obstacle"},
-        {kWall, "Wall"},   {kBonus, "Bonus"}};
+    static constexpr Named kNames[] = {{kTile, "Tile"},
+                                       {kTrain, "Train"},
+                                       {kFollower, "Follower"},
+                                       {kStickman, "Stickman"},
+                                       {kEnemy, "Enemy"},
+                                       {kRecruit, "Recruit"},
+                                       {kGate, "Gate"},
+                                       {kObstacle, "Obstacle"},
+                                       {kWall, "Wall"},
+                                       {kBonus, "Bonus"},
+                                       {kBreakableWall, "Breakable Wall"}};
     for (const Named& n : kNames) {
         const int got = Layers::Define(n.name);
         if (got != n.layer)
@@ -31,6 +38,8 @@ void GameLayers::Define() {
     Layers::SetCollision(kRecruit, kFollower, true);
     Layers::SetCollision(kRecruit, kStickman, true);
     Layers::SetCollision(kStickman, kBonus, true);
+    // Soldiers push breakable walls (contact boxes and, on rigid-body walls, solid pieces).
+    Layers::SetCollision(kStickman, kBreakableWall, true);
 }
 
 }  // namespace tt::game

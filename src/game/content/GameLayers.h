@@ -19,6 +19,8 @@ struct GameLayers {
     static constexpr int kObstacle = 9;
     static constexpr int kWall = 10;
     static constexpr int kBonus = 11;  // bonus-phase elements and track gems
+    /// Breakable walls: apart from kWall, whose colliders take away the tile under them.
+    static constexpr int kBreakableWall = 12;
 
     /// Names the layers and sets the collision matrix; safe to call again.
     static void Define();

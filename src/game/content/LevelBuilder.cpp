@@ -10,6 +10,7 @@
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WorldScenery.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
@@ -179,6 +180,14 @@ void BuildLevel(const LevelDesc& desc) {
                 }
             }
     }
+    // The wall camera rides closer behind the train, so a wall fight fills the screen.
+    if (gm && gm->wallCamera && train)
+        if (auto* cam = gm->wallCamera->GetComponent<VirtualCamera>()) {
+            cam->follow = train->transform();
+            cam->followOffset = Vec3(0, 7.f, -6.5f);
+            cam->damping = Vec3(0.4f, 0.6f, 0.5f);
+            gm->wallCamera->transform()->SetPosition(train->transform()->position() + cam->followOffset);
+        }
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());
     ApplyManager(desc, "theme", ThemeManager::sharedInstance.get());
@@ -192,6 +201,7 @@ void BuildLevel(const LevelDesc& desc) {
         const Vec3 fightSpot = BuildFightArena(desc, finalPos, placedEnemies);
         BuildEndScenery(fightSpot, finalPos.z + desc.pitch * 0.5f, desc.name.c_str());
     }
+    BuildWorldScenery(desc);
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

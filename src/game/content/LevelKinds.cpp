@@ -9,6 +9,7 @@
 #include "game/content/BonusTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WallTemplates.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/flow/GameManager.h"
@@ -42,6 +43,7 @@ const ElementKind kKinds[] = {
     {"ramp", {templates::kRamp, nullptr}, GameLayers::kBonus, true},
     {"chest", {templates::kChest, nullptr}, GameLayers::kBonus, true},
     {"gem", {templates::kGem, nullptr}, GameLayers::kBonus, true},
+    {"breakable", {templates::kBreakableWall, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 

@@ -66,6 +66,17 @@ constexpr FieldRange kRanges[] = {
     {"UpgradeData", "swordInitialPrice", 0, 1e6},
     {"UpgradeData", "helmetInitalPrice", 0, 1e6},
     {"UpgradeData", "incrementRate", 0, 1e6},
+    {"BonusCrateTrigger", "health", 0.01, 100},
+    {"BonusMilestoneTrigger", "myVal", 0, 10000},
+    {"BonusMilestoneTrigger", "indexOfSoundToPlay", -1, 100},
+    {"BonusMilestoneTrigger", "fakePosIncreaseInZ", 0, 100},
+    {"JumpTrigger", "targetJumpY", -10, 100},
+    {"JumpTrigger", "fakeFollowY", -10, 100},
+    {"RampTrigger", "YTargetDelta", -10, 10},
+    {"RampTrigger", "goUpTime", 0.01, 60},
+    {"RampTrigger", "goDownTime", 0.01, 60},
+    {"GemTrigger", "moveOffset", -10, 10},
+    {"GemTrigger", "moveTime", 0.01, 60},
 };
 
 std::string Num(double v) {

@@ -144,6 +144,28 @@ void CheckArmyBound(const LevelDesc& d, const ShapeInput& in, const ProblemSink&
     }
 }
 
+/// A wall's way through must lead onto a tile, or the train that passes it has nowhere to go.
+void CheckWallWayOut(const LevelDesc& desc, const TileGrid& grid, const Placement& p,
+                     const ProblemSink& problem) {
+    const LegendEntry& e = desc.entries[p.entry];
+    const char* field = e.kind == "breakable"      ? "directionNeeded"
+                        : e.kind == "destructible" ? "successDirection"
+                        : e.kind == "crashcrate"   ? "successDirection"
+                                                   : nullptr;
+    if (!field) return;
+    std::string dir = "UP";
+    for (const FieldSetting& f : e.fields)
+        if (f.name == field)
+            if (auto* v = std::get_if<std::string>(&f.value.value)) dir = *v;
+    static const std::map<std::string, std::pair<int, int>> kSteps = {
+        {"UP", {0, -1}}, {"DOWN", {0, 1}}, {"RIGHT", {1, 0}}, {"LEFT", {-1, 0}}};
+    const auto step = kSteps.find(dir);
+    if (step == kSteps.end()) return;
+    if (grid.TilesAt(p.col + step->second.first, p.row + step->second.second) == 0)
+        problem(p.line, "the " + e.kind + " wall at " + Cell(p.col, p.row) + " has " + field + " " + dir +
+                            ", which leads off the tiles");
+}
+
 }  // namespace
 
 void CheckLevelShape(LevelDesc& desc, const ShapeInput& in, const ProblemSink& problem) {
@@ -160,6 +182,7 @@ void CheckLevelShape(LevelDesc& desc, const ShapeInput& in, const ProblemSink& p
         if (kind == "final") finals.push_back(&p);
         if (kind == "gate" && grid.TilesAt(p.col, p.row) == 0)
             problem(p.line, "gate at " + Cell(p.col, p.row) + " is not on a tile");
+        CheckWallWayOut(desc, grid, p, problem);
     }
     if (starts.empty()) {
         problem(in.mapLine, "no start tile 'S' on the map");

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/crowd/Follower.h"
+#include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TouchInputHandler.h"
 #include "game/crowd/TrainGate.h"
@@ -17,6 +18,7 @@
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -33,6 +35,41 @@ namespace tt::game {
 namespace {
 
 constexpr const char* kShiftRoutine = "ShiftKilledTroops";
+
+Vec3 DirectionVector(MoveDirection d) {
+    switch (d) {
+        case MoveDirection::UP:
+            return Vec3(0, 0, 1);
+        case MoveDirection::DOWN:
+            return Vec3(0, 0, -1);
+        case MoveDirection::RIGHT:
+            return Vec3(1, 0, 0);
+        case MoveDirection::LEFT:
+            return Vec3(-1, 0, 0);
+        default:
+            return Vec3(0);
+    }
+}
+
+MoveDirection Opposite(MoveDirection d) {
+    switch (d) {
+        case MoveDirection::UP:
+            return MoveDirection::DOWN;
+        case MoveDirection::DOWN:
+            return MoveDirection::UP;
+        case MoveDirection::RIGHT:
+            return MoveDirection::LEFT;
+        case MoveDirection::LEFT:
+            return MoveDirection::RIGHT;
+        default:
+            return MoveDirection::IDLE;
+    }
+}
+
+VirtualCamera* PlayerVcam() {
+    GameManager* gm = GameManager::sharedInstance.get();
+    return gm && gm->playerCamera ? gm->playerCamera->GetComponent<VirtualCamera>() : nullptr;
+}
 
 int OverlapSphere(Vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out) {
     out.clear();
@@ -99,6 +136,7 @@ void PlayerControllerTrain::ListenToSoldiers() {
 void PlayerControllerTrain::Awake() {
     ListenToSoldiers();
     if (!SingleInstance<PlayerControllerTrain>::Claim(this, sharedInstance)) return;
+    live = this;
     const Ref<PlayerControllerTrain> self(this);
     GameManager::armyReady.Subscribe(
         [self](bool leftUpgrades) {
@@ -158,6 +196,7 @@ void PlayerControllerTrain::OnDestroy() {
         GameManager::armies.playerLeader = nullptr;
         GameManager::armies.shakePower = nullptr;
     }
+    if (live.get() == this) live.Reset();
     SingleInstance<PlayerControllerTrain>::Release(this, sharedInstance);
 }
 
@@ -590,7 +629,212 @@ void PlayerControllerTrain::EquipGearHelmet(HelmetObject newHelmet) {
 // ---------------------------------------------------------------------------------------------
 // Walls and the fight gate
 
-void PlayerControllerTrain::ReachedDestructableWall(Vec3) {}
+template <class F>
+void PlayerControllerTrain::ForEachHolder(F&& f) {
+    if (TroopsHolder* head = HeadHolder()) f(*head);
+    // The callbacks never add or remove cars, but a copy keeps the loop safe if one ever does.
+    const std::vector<Ref<Follower>> cars = tail;
+    for (const Ref<Follower>& car : cars)
+        if (car && car->myTroopsHolder) f(*car->myTroopsHolder);
+}
+
+void PlayerControllerTrain::StopSnakeMovement() {
+    StopAllRoutines(*this);
+    isMoving = false;
+}
+
+bool PlayerControllerTrain::SuddenStep(bool isTurning) {
+    Transform* head = transform();
+    Transform* next = CheckCanMove(head->position() + moveVector, radiusMoveOnMapChecker, true);
+    if (!next) return false;
+    lastPointOnMap = currentPointOnMap;
+    currentPointOnMap = next;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        Follower* car = tail[i].get();
+        if (!car) continue;
+        if (i == 0) {
+            if (car->currentPointOnMap == lastPointOnMap) break;
+            car->SetNewDestination(lastPointOnMap.get(), true);
+        } else if (Follower* ahead = tail[i - 1].get()) {
+            car->SetNewDestination(ahead->lastPointOnMap.get(), true);
+        }
+    }
+    Tweens::Kill(*head, false);
+    if (isTurning) Tweens::LookAtY(*head, next->position(), 0.1f);
+    head->SetPosition(next->position());
+    return true;
+}
+
+void PlayerControllerTrain::SuddenMovement(MoveDirection dirToMove) {
+    if (dirToMove != MoveDirection::IDLE) moveVector = DirectionVector(dirToMove) * distanceBetweenMovePoints;
+    isMoving = true;
+    while (SuddenStep(true)) {
+        const bool more = CheckCanMove(transform()->position() + moveVector, radiusMoveOnMapChecker, true);
+        if (!more || !isMoving) break;
+    }
+    isMoving = false;
+    temporaryStopSwipes = false;
+}
+
+void PlayerControllerTrain::ReachedBreakableWall(Vec3 posOfWall, bool isSpecialRigidBodyWall) {
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (isSpecialRigidBodyWall && gm) gm->SwitchToWallCamera();
+    Log::Info("reach breakable wall");
+    temporaryStopSwipes = true;
+    moveCach.clear();
+    StopSnakeMovement();
+    TroopsHolder* head = HeadHolder();
+    if (head) head->ReleaseAllTroopsToPush(posOfWall, isSpecialRigidBodyWall);
+    if (isSpecialRigidBodyWall && head) {
+        Stickman* leader = head->GetCurrentLeader();
+        if (leader && !(gm && gm->wallCamera))
+            if (VirtualCamera* cam = PlayerVcam()) {
+                cam->SetFollow(leader->transform());
+                cam->damping.y = 10.f;
+                cam->damping.z = 10.f;
+            }
+        if (leader) transform()->SetParent(leader->transform(), true);
+    }
+    ForEachHolder([&](TroopsHolder& h) {
+        if (&h != head) h.ReleaseAllTroopsToPush(posOfWall, isSpecialRigidBodyWall);
+    });
+}
+
+void PlayerControllerTrain::FailToBreakWall(MoveDirection dirToMove, bool isSpecialRbWall) {
+    if (isSpecialRbWall) {
+        transform()->SetParent(originalParent.get(), true);
+        if (GameManager* gm = GameManager::sharedInstance.get()) gm->ReActivateOriginalCamera();
+    }
+    Log::Info("Fail Break wall");
+    moveCach.clear();
+    temporaryStopSwipes = true;
+    ForEachHolder([isSpecialRbWall](TroopsHolder& h) { h.RetrieveAllTroops(isSpecialRbWall); });
+    SuddenMovement(Opposite(dirToMove));
+    if (VirtualCamera* cam = PlayerVcam()) cam->InvalidatePreviousState();
+}
+
+void PlayerControllerTrain::WallBroken(MoveDirection dirToMove, bool isSpecialRbWall) {
+    Log::Info("Break wall");
+    moveCach.clear();
+    temporaryStopSwipes = true;
+    ForEachHolder([isSpecialRbWall](TroopsHolder& h) { h.RetrieveAllTroops(isSpecialRbWall); });
+    SuddenMovement(dirToMove);
+}
+
+void PlayerControllerTrain::ReachedDestructableWall(Vec3 posToReach) {
+    if (GameManager* gm = GameManager::sharedInstance.get()) gm->SwitchToWallCamera();
+    Log::Info("reach breakable wall");
+    moveCach.clear();
+    temporaryStopSwipes = true;
+    StopSnakeMovement();
+    ForEachHolder([posToReach](TroopsHolder& h) { h.ReleaseAllTroopsToBreakWall(posToReach); });
+}
+
+Transform* PlayerControllerTrain::LeaderWallDestination() const {
+    TrainWall* wall = currentDestructableWallManager.get();
+    return wall ? wall->LeaderDestination() : nullptr;
+}
+
+void PlayerControllerTrain::FailedToBreakDestructableWall() {
+    TrainWall* wall = currentDestructableWallManager.get();
+    if (!wall) return;
+    if (GameManager* gm = GameManager::sharedInstance.get()) gm->ReActivateOriginalCamera();
+    Log::Info("failed to break wall");
+    moveCach.clear();
+    temporaryStopSwipes = true;
+    ForEachHolder([](TroopsHolder& h) { h.RetrieveAllTroopsDestructableWall(); });
+    SuddenMovement(wall->RollBackDirection());
+    currentDestructableWallManager.Reset();
+    StartRoutine(*this, DelayedShift(0.6f), "DelayedShift");
+}
+
+void PlayerControllerTrain::DestructableWallBroken() {
+    TrainWall* wall = currentDestructableWallManager.get();
+    if (!wall) return;
+    Log::Info("Break wall");
+    moveCach.clear();
+    temporaryStopSwipes = true;
+    ForEachHolder([](TroopsHolder& h) { h.RetrieveAllTroopsDestructableWall(); });
+    SuddenMovement(wall->SuccessDirection());
+    currentDestructableWallManager.Reset();
+    StartRoutine(*this, DelayedShift(1.f), "DelayedShift");
+}
+
+Routine PlayerControllerTrain::RetrieveFollowTargets(bool isSpecialRbWall) {
+    if (!isSpecialRbWall) co_return;
+    co_await Seconds(1.f);
+    if (VirtualCamera* cam = PlayerVcam()) cam->SetFollow(originalVcamFollowTarget.get());
+}
+
+Routine PlayerControllerTrain::HitReflector() {
+    isMoving = false;
+    co_await NextFrame();
+    std::reverse(tail.begin(), tail.end());
+    for (int k = static_cast<int>(tail.size()) - 1; k >= 0; --k) {
+        Follower* car = tail[static_cast<size_t>(k)].get();
+        Transform* target = car ? car->lastPointOnMap.get() : nullptr;
+        if (!target) continue;
+        lastPointOnMap = currentPointOnMap;
+        currentPointOnMap = target;
+        const Ref<Transform> goal(target);
+        while (goal && glm::distance(transform()->position(), goal->position()) > 0.01f) {
+            const Vec3 p = transform()->position();
+            const Vec3 to = goal->position() - p;
+            const float step = moveSpeed * Time::deltaTime;
+            transform()->SetPosition(glm::length(to) <= step ? goal->position()
+                                                             : p + glm::normalize(to) * step);
+            co_await NextFrame();
+        }
+        if (k == 0 && goal) transform()->SetPosition(goal->position());
+    }
+}
+
+void PlayerControllerTrain::SpawnCorridorPiece(Vec3 at, Vec3 dir) {
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (!gm || !gm->invisibleWallsPrefab) return;
+    GameObject* go = Instantiate(*gm->invisibleWallsPrefab, at, Quat(1, 0, 0, 0));
+    auto* walls = go->GetComponent<InvisibleWallManager>();
+    if (!walls) return;
+    if (std::fabs(dir.x) > 0.5f) {
+        walls->HideLeftWall();
+        walls->HideRightWall();
+    } else if (std::fabs(dir.z) > 0.5f) {
+        walls->HideUpWall();
+        walls->HideDownWall();
+    }
+}
+
+Routine PlayerControllerTrain::MoveOnMapByNavMesh() {
+    Log::Info("move start");
+    Log::Info("release all troops");
+    ForEachHolder([](TroopsHolder& h) { h.ReleaseAllTroopsForMovement(); });
+    Log::Info("start moving without troops as childs");
+    isMoving = true;
+    auto direction = [this] {
+        if (!lastPointOnMap || !currentPointOnMap) return Vec3(0);
+        const Vec3 d = currentPointOnMap->position() - lastPointOnMap->position();
+        return glm::length(d) > 1e-4f ? glm::normalize(d) : Vec3(0);
+    };
+    while (SuddenStep(false)) {
+        if (lastPointOnMap) SpawnCorridorPiece(lastPointOnMap->position(), direction());
+        const bool more = CheckCanMove(transform()->position() + moveVector, radiusMoveOnMapChecker, true);
+        if (!more || !isMoving) break;
+    }
+    if (Transform* cur = currentPointOnMap.get()) {
+        transform()->SetPosition(cur->position());
+        SpawnCorridorPiece(cur->position(), direction());
+    }
+    Log::Info("end moving without troops as childs");
+    Log::Info("AllTroopsStartMove");
+    ForEachHolder([](TroopsHolder& h) { h.AllTroopsStartMove(); });
+    Log::Info("move end");
+    co_await EndOfFrame();
+    isMoving = false;
+    temporaryStopSwipes = false;
+    stoppedEvent.Invoke();
+    if (endMovePS) endMovePS->Play();
+    if (HapticManager::sharedInstance) HapticManager::sharedInstance->PlayWeakHaptic();
+}
 
 void PlayerControllerTrain::ReachedFightGate() {
     moveCach.clear();

@@ -68,7 +68,6 @@ public:
     /// The swipe queue; never holds more than one entry.
     std::vector<Vec3> moveCach;
     MoveDirection pastDirection = MoveDirection::IDLE;
-    bool temporaryStopSwipes = false;
     bool isSubtractorInWay = false;
     Ref<ParticleSystem> endMovePS;
     Ref<Transform> troopsCountCanvas;
@@ -82,10 +81,6 @@ public:
     float forceToHitWall = 10.f;
     float forceToHitWallYOffset = 0.f;
     Ref<NavMeshAgent> myNavMeshAgent;
-    float snakePartsNavMeshSpeed = 6.f;
-    float snakePartNavMeshStoppingDistance = 0.1f;
-    float snakePartNavMeshRadius = 0.1f;
-    ObstacleAvoidanceType snakeStickmanObstacleAvoidance = ObstacleAvoidanceType::None;
 
     void Awake() override;
     void Start() override;
@@ -131,8 +126,23 @@ public:
     void EquipGearSword(SwordObject newSword);
     void EquipGearHelmet(HelmetObject newHelmet);
 
-    // Walls and the fight gate; bodies come with the wall work.
+    // Walls and the fight gate.
+    void ReachedBreakableWall(Vec3 posOfWall, bool isSpecialRigidBodyWall);
+    void FailToBreakWall(MoveDirection dirToMove, bool isSpecialRbWall);
+    void WallBroken(MoveDirection dirToMove, bool isSpecialRbWall);
     void ReachedDestructableWall(Vec3 posToReach);
+    Transform* LeaderWallDestination() const override;
+    void FailedToBreakDestructableWall();
+    void DestructableWallBroken();
+    /// An instant slide in `dirToMove`, done within the call; swipes are accepted again after it.
+    void SuddenMovement(MoveDirection dirToMove);
+    void StopSnakeMovement();
+    /// The head jumps along the grid while the soldiers walk to their spots by nav mesh.
+    Routine MoveOnMapByNavMesh();
+    /// The head walks back along its tail cars' tiles.
+    Routine HitReflector();
+    /// After a rigid-body wall: the player camera follows the train again 1 s later.
+    Routine RetrieveFollowTargets(bool isSpecialRbWall);
     /// The fight starts: the slide stops and every soldier of every car goes to the fight.
     void ReachedFightGate();
     /// The fight after a draw needs nothing of the train.
@@ -145,6 +155,12 @@ private:
     int GainUpToLimit(double amount) const;
     void WriteCount();
     TroopsHolder* HeadHolder() const;
+    /// The head car's holder, then every tail car's.
+    template <class F>
+    void ForEachHolder(F&& f);
+    /// One jump of the instant slides; false when no tile lies ahead.
+    bool SuddenStep(bool isTurning);
+    void SpawnCorridorPiece(Vec3 at, Vec3 dir);
     void OnArmyReady(bool leftUpgrades);
     void EnterFight(bool fromDraw, int playerFakes);
 

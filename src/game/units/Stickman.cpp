@@ -148,6 +148,7 @@ Ref<TroopsHolder> Stickman::GetTroopHolder() const {
 void Stickman::UpdateMyOriginalPosition(Vec3 pos, int spotIndex) {
     originalPosition = pos;
     mySpotIndex = spotIndex;
+    homeNode = transform()->parent();
 }
 
 void Stickman::AddMoveListeners(TrainSignals* train) {
@@ -421,8 +422,26 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
     if (group == PlayerABGroup::Control)
         if (Collider* c = myCollider.get()) c->SetTrigger(true);
     const float force = gm ? gm->armyAttackForce : 100.f;
+    // A soldier wedged where nothing can reach it (thrown against a rail by flying crate pieces)
+    // would hold the phase open for ever: one that gains no ground for a few seconds is spent.
+    constexpr float kStallSeconds = 3.f;
+    float markZ = transform()->position().z;
+    float stalled = 0.f;
     while (Rigidbody* rb = myTempRb.get()) {
         rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (!rb->isKinematic) {
+            const float z = transform()->position().z;
+            if (z > markZ + 0.25f) {
+                markZ = z;
+                stalled = 0.f;
+            } else {
+                stalled += Time::deltaTime;
+            }
+            if (stalled > kStallSeconds) {
+                Kill(DeathType::BonusCrate, health, false);
+                co_return;
+            }
+        }
         if (group == PlayerABGroup::ab_end_jump) {
             constexpr float kLane = 2.25f;
             Vec3 p = transform()->position();
@@ -471,16 +490,132 @@ void Stickman::RampJump(float YTargetDelta, float goUpTime, float goDownTime) {
 }
 
 // Behaviours that belong to the fight, the walls, the nav-mesh move and the gear shop.
-void Stickman::GoPush(Vec3, bool) {}
+// ---------------------------------------------------------------------------------------------
+// Walls and the nav-mesh move
+
+void Stickman::GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall) {
+    EnsureCorrectScale();
+    StartRoutine(*this, WallApproach(targetWallPosition, isSpecialRigidBodyWall, navAgendNWallSpeed),
+                 "PushRoutine");
+    if (!isSpecialRigidBodyWall) return;
+    if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->speed = navAgendNWallSpeed * 8.f;
+    CustomRigidBodyForWall();
+}
+
+void Stickman::GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall) {
+    EnsureCorrectScale();
+    Vec3 target = targetEndPosition;
+    if (isLeader) {
+        IdleAnimation();
+        TrainSignals* train = TrainSignals::live.get();
+        if (Transform* spot = train ? train->LeaderWallDestination() : nullptr) target = spot->position();
+    }
+    currentTargetNavmeshPos = target;
+    StartRoutine(*this, WallApproach(target, isSpecialRigidBodyWall, navAgenrDestructWallSpeed),
+                 "BreakRoutine");
+    if (!isSpecialRigidBodyWall) return;
+    if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->speed = isLeader ? 0.f : navAgenrDestructWallSpeed;
+    CustomRigidBodyForWall();
+}
+
+Routine Stickman::WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed) {
+    // The car's release loop relies on the unit leaving its troop node before this returns.
+    Transform* t = transform();
+    oldParent = t->parent();
+    t->SetParent(nullptr, true);
+    Tweens::Kill(*gameObject(), false);
+    if (isSpecialRigidBodyWall) {
+        if (target.z <= t->position().z) co_return;
+    } else if (NavMeshAgent* agent = myNavMeshAgent.get()) {
+        agent->speed = speed;
+    }
+    WalkTo(target, 0.f);
+    co_await NextFrame();
+}
+
+void Stickman::CustomRigidBodyForWall() {
+    StartRoutine(*this, WallCharge(), "CustomRigidBodyForWall");
+}
+
+Routine Stickman::WallCharge() {
+    const Vec3 target = currentTargetNavmeshPos;
+    auto below = [this, target] { return transform()->position().z < target.z; };
+    while (glm::distance(transform()->position(), target) > 0.2f && below()) co_await NextFrame();
+    while (true) {
+        NavMeshAgent* agent = myNavMeshAgent.get();
+        if (!agent || !agent->enabled() || agent->remainingDistance() <= 0.1f || !below()) break;
+        co_await NextFrame();
+    }
+    AddRemoveCustomRb(true);
+    GameManager* gm = Manager();
+    const float force = gm ? gm->armyAttackForce : 0.f;
+    while (Rigidbody* rb = myTempRb.get()) {
+        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        co_await NextFrame();
+    }
+}
+
+void Stickman::UpdateTargetWallPosition(Vec3 target) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (!agent || !agent->enabled()) return;
+    if (!agent->isOnNavMesh()) agent->Warp(transform()->position());
+    agent->SetDestination(target);
+}
+
 void Stickman::ReturnToLine(bool isSpecialRbWall) {
     StartRoutine(*this, ReturnToLineCR(isSpecialRbWall), "ReturnToLineCR");
 }
-Routine Stickman::ReturnToLineCR(bool) {
-    co_return;
+
+Routine Stickman::ReturnToLineCR(bool isSpecialRbWall) {
+    co_await ReturnHome(isSpecialRbWall, false);
 }
-void Stickman::GoBreak(Vec3, bool) {}
-void Stickman::ReturnToLineDestructableWall(bool) {}
-void Stickman::MoveByNavMesh() {}
+
+void Stickman::ReturnToLineDestructableWall(bool isSpecialRbWall) {
+    if (isDead || gameObject()->isDestroyed()) return;
+    StartRoutine(*this, ReturnHome(isSpecialRbWall, true), "ReturnToLineCR");
+}
+
+Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    if (isSpecialRbWall) {
+        AddRemoveCustomRb(false);
+    } else if (agent && (!isDestructableWall || agent->enabled())) {
+        agent->isStopped = true;
+    }
+    while (true) {
+        TrainSignals* train = TrainSignals::live.get();
+        if (!train || !train->temporaryStopSwipes) break;
+        co_await NextFrame();
+    }
+    if (NavMeshAgent* a = myNavMeshAgent.get()) a->SetEnabled(false);
+    co_await Seconds(0.05f);
+    Transform* home = oldParent ? oldParent.get() : homeNode.get();
+    Transform* t = transform();
+    if (home) t->SetParent(home, true);
+    const Vec3 jitter(Random::Range(-randomDeltaRadius, randomDeltaRadius), 0.f,
+                      Random::Range(-randomDeltaRadius, randomDeltaRadius));
+    const Ref<Stickman> self(this);
+    Tweens::MoveLocal(*t, originalPosition + jitter, 0.5f).SetEase(Ease::InOutCubic).OnComplete([self] {
+        if (Stickman* s = self.get()) s->IdleAnimation();
+    });
+    t->SetLocalRotation(Quat(1, 0, 0, 0));
+    if (!isDestructableWall) isTouchedWall = false;
+}
+
+void Stickman::MoveByNavMesh() {
+    NavMeshAgent* agent = myNavMeshAgent.get();
+    TrainSignals* train = TrainSignals::live.get();
+    if (!agent) return;
+    if (train) {
+        agent->speed = train->snakePartsNavMeshSpeed;
+        agent->stoppingDistance = train->snakePartNavMeshStoppingDistance;
+        agent->radius = train->snakePartNavMeshRadius;
+        agent->obstacleAvoidanceType = train->snakeStickmanObstacleAvoidance;
+    }
+    // The car's spot markers share the troop node's frame, so the spot is the home position there.
+    if (Transform* home = homeNode.get())
+        WalkTo(home->TransformPoint(originalPosition), agent->stoppingDistance);
+}
 
 namespace {
 

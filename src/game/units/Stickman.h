@@ -126,12 +126,18 @@ public:
     float GetAttackCoolDown() const { return currentAttackCoolDown; }
     void SetAttackCoolDown(float t) { currentAttackCoolDown = t; }
 
-    // Wall and nav-mesh behaviours; their bodies come with the special-move work.
+    // Wall and nav-mesh behaviours.
     void GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall);
     void ReturnToLine(bool isSpecialRbWall);
     Routine ReturnToLineCR(bool isSpecialRbWall);
     void GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall);
     void ReturnToLineDestructableWall(bool isSpecialRbWall);
+    /// Starts the charge: once at its target the unit gets a body and is forced along +z.
+    void CustomRigidBodyForWall();
+    /// Sends a walking unit to `target` (a wall's contact spot).
+    void UpdateTargetWallPosition(Vec3 target);
+    void SetIsTouchedWall(bool val) { isTouchedWall = val; }
+    bool GetIsTouchedWall() const { return isTouchedWall; }
     void MoveByNavMesh();
     /// Makes the collider solid again (not a trigger).
     void ReEnableMyCollider();
@@ -163,6 +169,9 @@ private:
     void RemoveMoveListeners();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
+    Routine WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed);
+    Routine WallCharge();
+    Routine ReturnHome(bool isSpecialRbWall, bool isDestructableWall);
     Routine FightCR(Vec3 target);
     Routine GiantAI();
     Routine PlayerCelebrate();
@@ -187,6 +196,8 @@ private:
     Vec3 currentTargetNavmeshPos{0};
     bool isTouchedWall = false;
     Ref<Transform> oldParent;
+    /// The car's troop node the unit was last placed on (its spot is in that node's frame).
+    Ref<Transform> homeNode;
     Ref<Rigidbody> myTempRb;
     Ref<Collider> myCollider;
     std::vector<int> pyramidsClimbedIds;

@@ -132,9 +132,11 @@ public:
     }
 
     bool isNull() const override { return false; }
+    int drawCallsIssued() const override { return drawCalls_; }
 
     void Render(const FrameData& f) override {
         ++frameNo_;
+        drawCalls_ = 0;
         EnsureTargets(f.width, f.height);
         UploadAtlas();
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -344,6 +346,7 @@ private:
                               reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instanceCount));
+        ++drawCalls_;
     }
 
     void DrawShadows(const FrameData& f) {
@@ -406,6 +409,11 @@ private:
                     f.lightColor.b);
         glUniform3f(glGetUniformLocation(lit_, "uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
         glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), f.shadowStrength);
+        glUniform4f(glGetUniformLocation(lit_, "uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b,
+                    f.fogColor.a);
+        glUniform2f(glGetUniformLocation(lit_, "uFogRange"), f.fogStart, f.fogEnd);
+        glUniform3f(glGetUniformLocation(lit_, "uCameraPosition"), pass.position.x, pass.position.y,
+                    pass.position.z);
         glUniform1i(glGetUniformLocation(lit_, "uShadows"), shadows ? 1 : 0);
         glUniform1f(glGetUniformLocation(lit_, "uShadowTexel"),
                     1.f / static_cast<float>(std::max(shadowSize_, 1)));
@@ -448,6 +456,7 @@ private:
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.lines.size() * sizeof(LineVertex)),
                          pass.lines.data(), GL_STREAM_DRAW);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pass.lines.size()));
+            ++drawCalls_;
         }
         if (!pass.text.empty()) DrawSprites(pass.text, viewProj);
         glDepthMask(GL_TRUE);
@@ -466,9 +475,11 @@ private:
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)),
                      verts.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+        ++drawCalls_;
         glBindVertexArray(0);
     }
 
+    int drawCalls_ = 0;
     GLuint lit_ = 0, shadow_ = 0, sprite_ = 0, line_ = 0;
     GLuint instanceBuffer_ = 0, spriteBuffer_ = 0, lineBuffer_ = 0, spriteVao_ = 0, lineVao_ = 0;
     GLuint atlas_ = 0, shadowMap_ = 0, shadowFbo_ = 0;

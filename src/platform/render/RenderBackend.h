@@ -18,6 +18,8 @@ public:
     /// The last rendered frame as RGBA rows from the top; false with `error` when unavailable.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) = 0;
     virtual bool isNull() const = 0;
+    /// Draw calls the last Render issued to the GPU (0 for the null backend).
+    virtual int drawCallsIssued() const { return 0; }
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();

@@ -10,7 +10,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
@@ -106,7 +105,6 @@ void RenderSystem::RenderNow() {
         smoothedFrameMs_ = smoothedFrameMs_ == 0 ? ms : smoothedFrameMs_ * 0.9f + ms * 0.1f;
     }
     lastFrameTime_ = now;
-    if (Input::GetKeyDown(debugOverlayKey)) debugOverlayVisible = !debugOverlayVisible;
     if (!buildsFrames()) {
         DrawList2D::Screen().Clear();
         return;
@@ -117,6 +115,7 @@ void RenderSystem::RenderNow() {
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - now).count();
     stats_.frameMilliseconds = smoothedFrameMs_;
     backend_->Render(frame_);
+    lastDrawCalls_ = backend_->isNull() ? stats_.drawCalls : backend_->drawCallsIssued();
 }
 
 void RenderSystem::ResetBuckets() {
@@ -170,6 +169,10 @@ void RenderSystem::BuildFrame() {
 
     Light* light = Light::main();
     frame_.ambient = RenderSettings::ambientLight;
+    frame_.fogColor = RenderSettings::fogColor;
+    frame_.fogColor.a = RenderSettings::fog ? 1.f : 0.f;
+    frame_.fogStart = RenderSettings::fogStartDistance;
+    frame_.fogEnd = std::max(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance + 0.01f);
     if (light) {
         frame_.lightDirection = math::Normalized(light->transform()->forward());
         frame_.lightColor = Color(light->color.r * light->intensity, light->color.g * light->intensity,
@@ -436,11 +439,16 @@ void RenderSystem::BuildOverlay() {
     list.Clear();
 }
 
-void RenderSystem::BuildDebugOverlay(DrawList2D& list) {
+std::string RenderSystem::DebugLine() const {
     char line[160];
     std::snprintf(line, sizeof line, "%.1f ms  %d draw calls  %zu objects  %d renderers  %d tris",
-                  static_cast<double>(smoothedFrameMs_), stats_.drawCalls, engine_.objects().size(),
+                  static_cast<double>(smoothedFrameMs_), lastDrawCalls_, engine_.objects().size(),
                   stats_.renderers, stats_.triangles);
+    return line;
+}
+
+void RenderSystem::BuildDebugOverlay(DrawList2D& list) {
+    const std::string line = DebugLine();
     Vec2 size = MeasureText(line, 18);
     float top = static_cast<float>(Screen::height) - 8;
     list.AddQuad({Vec2(4, top - size.y - 8), Vec2(12 + size.x, top), Color(0, 0, 0, 0.55f)});

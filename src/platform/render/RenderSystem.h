@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/core/Event.h"
-#include "platform/input/Key.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -50,10 +49,11 @@ public:
     /// The last drawn frame as RGBA rows from the top.
     bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
 
-    /// Frame time, draw calls and objects in the top-left corner.
+    /// Frame time, draw calls and objects in the top-left corner (the program toggles it).
     bool debugOverlayVisible = false;
-    /// Toggles the debug overlay.
-    Key debugOverlayKey = Key::F3;
+    /// The overlay's line: smoothed frame time, the draw calls the backend issued for the last
+    /// drawn frame (as counted when it draws nothing), objects, renderers and triangles.
+    std::string DebugLine() const;
     /// Runs while the overlay is being built, after DrawList2D::Screen()'s items.
     Event<DrawList2D&> onOverlay;
 
@@ -71,6 +71,7 @@ private:
     RenderStats stats_;
     std::chrono::steady_clock::time_point lastFrameTime_{};
     float smoothedFrameMs_ = 0;
+    int lastDrawCalls_ = 0;
 
     // Batch building scratch, reused frame to frame.
     struct BatchKey {

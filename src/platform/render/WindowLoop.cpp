@@ -20,6 +20,7 @@ int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const 
                        ? options.fixedDeltaTime
                        : std::clamp(std::chrono::duration<float>(now - last).count(), 0.f, 0.1f);
         last = now;
+        const auto start = std::chrono::steady_clock::now();
         engine.Frame(dt);
         if (!options.screenshotPath.empty() && Time::time + 1e-4f >= options.screenshotAt) {
             std::string error;
@@ -30,7 +31,14 @@ int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const 
             Log::Info("screenshot written to " + options.screenshotPath);
             return 0;
         }
+        const auto presentStart = std::chrono::steady_clock::now();
         window.Present();
+        if (options.onFrame) {
+            const auto end = std::chrono::steady_clock::now();
+            const double present = std::chrono::duration<double, std::milli>(end - presentStart).count();
+            options.onFrame(engine.stats().renderMilliseconds + present,
+                            std::chrono::duration<double, std::milli>(end - start).count());
+        }
         if (!options.uncapped) window.WaitForFrameCap();
     }
     return 0;

@@ -2,6 +2,7 @@
 // The window-mode frame loop: poll events, one Engine::Frame (input, update, render hooks),
 // present, cap the frame rate. Returns when the window is closed or the options end the run.
 
+#include <functional>
 #include <string>
 
 namespace tt {
@@ -20,6 +21,9 @@ struct WindowLoopOptions {
     /// Writes a PNG of the first frame whose Time::time reaches screenshotAt, then stops.
     std::string screenshotPath;
     float screenshotAt = 0.f;
+    /// Called after each presented frame with the milliseconds of its render phase plus the
+    /// present, and of the whole frame (the wait for the frame cap excluded).
+    std::function<void(double renderMs, double totalMs)> onFrame;
 };
 
 /// 0 on a normal end, 1 when the screenshot could not be written (the reason is logged).

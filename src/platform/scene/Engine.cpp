@@ -1,5 +1,7 @@
 #include "platform/scene/Engine.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <ostream>
 
@@ -108,7 +110,10 @@ void Engine::Frame(float unscaledDt) {
     // 6. LateUpdate.
     RunLateUpdate();
     // 7. Render.
+    const auto renderStart = std::chrono::steady_clock::now();
     RunHooks(FramePhase::Render);
+    stats_.renderMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - renderStart).count();
     // 8. End-of-frame routines.
     RunHooks(FramePhase::EndOfFrame);
     // 9. Destroyed objects leave; a requested scene load happens.

@@ -35,6 +35,7 @@ struct FrameStats {
     int updates = 0;
     int destroyed = 0;
     size_t liveObjects = 0;
+    double renderMilliseconds = 0;  // spent in the Render hooks
 };
 
 class Engine {

@@ -680,6 +680,10 @@ float Elapsed(TweenId id) {
 
 // ---- Tweens ----
 
+void Tweens::Install() {
+    TweenSystem::Get();
+}
+
 Tween Tweens::Move(Transform& t, Vec3 to, float duration) {
     return MakeTransformTween(Kind::Position, t, Vec4(to, 0), duration);
 }

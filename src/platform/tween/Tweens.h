@@ -21,6 +21,8 @@ enum class Axis { X, Y, Z };
 
 class Tweens {
 public:
+    /// Hooks the tween system into the live Engine now (otherwise the first tween does).
+    static void Install();
     /// World position.
     static Tween Move(Transform& t, Vec3 to, float duration);
     static Tween MoveLocal(Transform& t, Vec3 to, float duration);

@@ -77,7 +77,15 @@ const BrokenCase kBroken[] = {
     {"unknown kind",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.z.\n.S.\n\"\"\"\n[legend]\nz = { kind = \"zebra\" }\n", 8,
      "legend 'z': unknown kind \"zebra\" (expected tile, start, wall, final, gate, obstacle, mover, rotator, "
-     "recruit, enemy, giant, bonuscrate, milestone, pyramid, jumppad, ramp, chest, gem, hole)"},
+     "recruit, enemy, giant, bonuscrate, milestone, pyramid, jumppad, ramp, chest, gem, breakable, hole)"},
+    {"wall whose way through leads off the tiles",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n~b~\n~S~\n\"\"\"\n[legend]\nb = { kind = \"breakable\", "
+     "directionNeeded = "
+     "\"RIGHT\" }\n",
+     4, "the breakable wall at column 2, row 2 has directionNeeded RIGHT, which leads off the tiles"},
+    {"wall whose way through leads onto a tile",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.b.\n.S.\n\"\"\"\n[legend]\nb = { kind = \"breakable\" }\n", 0,
+     nullptr},
     {"built-in character redefined",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend]\nS = \"gate\"\n", 7,
      "legend character 'S' is built in (start)"},

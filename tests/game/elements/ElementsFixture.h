@@ -12,6 +12,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/root/GameSystems.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradeData.h"
 #include "platform/core/Random.h"
@@ -30,11 +31,16 @@ inline constexpr int kTileLayer = 11;
 inline constexpr float kDt = 1.f / 60.f;
 
 class ElementsWorld {
+    static SystemsOptions PhysicsOnly() {
+        SystemsOptions o = SystemsOptions::None();
+        o.physics = true;
+        return o;
+    }
+
 public:
     ElementsWorld() {
         Random::InitState(7);
         Time::Reset();
-        PhysicsWorld::Install(engine);
         // Managers on inactive objects: their fields and the shared handle, no level start.
         GameObject* managers = GameObject::Create("Managers");
         managers->SetActive(false);
@@ -145,7 +151,8 @@ public:
         return tile;
     }
 
-    Engine engine;
+    GameSystems systems{PhysicsOnly()};
+    Engine& engine = systems.engine;
     GameManager* gm = nullptr;
     GameObject* soldier = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "game/flow/GameData.h"
 #include "game/flow/LevelManager.h"
+#include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -17,16 +18,12 @@
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace tt::game::testing {
 
 inline std::filesystem::path FreshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tt-flow-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return test::FreshDir("tt-flow", tag);
 }
 
 inline LevelManager::LevelList Levels(const std::string& prefix, int n) {
@@ -69,7 +66,8 @@ public:
     }
 
     std::filesystem::path dir;
-    Engine engine;
+    GameSystems systems{SystemsOptions::None()};
+    Engine& engine = systems.engine;
     services::StandInServices sdk;
 };
 

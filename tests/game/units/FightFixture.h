@@ -25,6 +25,7 @@ struct FightLevel {
     int troops = 10;
     int enemies = 5;
     bool boss = false;
+    int columns = 10;
     /// Further lines of the [enemyarmy] table.
     std::string army;
     /// Lines of the [boss] table.
@@ -40,7 +41,8 @@ public:
             std::string("name = \"Fight\"\ntype = \"") + (level.boss ? "BOSS" : "NORMAL") +
             "\"\nmap = \"\"\"\nF\n.\nS\n\"\"\"\n[train]\ninitialTroopsCount = " +
             std::to_string(level.troops) + "\n[enemyarmy]\ntroops = " + std::to_string(level.enemies) +
-            "\ncolumns = 10\n" + level.army + "\n[boss]\n" + level.bossTable + "\n";
+            "\ncolumns = " + std::to_string(level.columns) + "\n" + level.army + "\n[boss]\n" +
+            level.bossTable + "\n";
         LevelRead read = ReadLevelText(text, "Fight");
         EXPECT_TRUE(read.ok()) << read.Format("Fight.toml");
         desc = read.desc;

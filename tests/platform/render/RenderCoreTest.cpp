@@ -185,6 +185,7 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     EXPECT_EQ(f.cameras[0].lines.size(), 12u);
     EXPECT_FALSE(f.overlay.empty());
     EXPECT_EQ(s.drawCalls, 3 + 5 + 1 + 3 + 1);  // shadows, opaque, transparent, sprites/lines/text, overlay
+    EXPECT_NE(renderer.DebugLine().find("  13 draw calls"), std::string::npos) << renderer.DebugLine();
     EXPECT_TRUE(DrawList2D::Screen().empty());
 
     std::string error;

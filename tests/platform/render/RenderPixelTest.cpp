@@ -79,6 +79,12 @@ TEST_F(RenderPixelTest, SmallSceneShowsSkyGateTextAndShadow) {
     Camera* cam = AddCamera(Vec3(3, 6, -3.5f), Vec3(3, 0, 4));
 
     Capture();
+    // The overlay's count is what the backend issued, which is what the frame predicts.
+    EXPECT_GT(renderer_->stats().drawCalls, 0);
+    EXPECT_NE(
+        renderer_->DebugLine().find("  " + std::to_string(renderer_->stats().drawCalls) + " draw calls"),
+        std::string::npos)
+        << renderer_->DebugLine();
     const std::string shot = std::string(TT_SCREENSHOT_DIR) + "/render-test-scene.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
     std::string error;

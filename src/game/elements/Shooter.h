@@ -1,0 +1,28 @@
+#pragma once
+// Fires a ball from a spawn point at a target.
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+namespace tt {
+class AudioSource;
+}
+
+namespace tt::game {
+
+class Shooter : public Component {
+    TT_COMPONENT(Shooter)
+public:
+    Ref<GameObject> ball;
+    Ref<Transform> spawnPoint;
+    Ref<Transform> target;
+    Ref<AudioSource> shootAudioClip;
+
+    void Visit(FieldVisitor& v) override;
+
+    /// One ball: an impulse of 1 along its line to the target.
+    void Shoot();
+};
+
+}  // namespace tt::game
