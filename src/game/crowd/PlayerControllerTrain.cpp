@@ -403,7 +403,7 @@ Routine PlayerControllerTrain::MoveOnMap() {
                 end->SetPosition(Vec3(target.x, e.y, e.z - 2.f));
                 target = end->position();
             }
-            // Stops every routine of the train, this one included; the wall work finishes the stop.
+            // Stops every routine of the train, this one included; the wall takes over the stop.
             ReachedDestructableWall(target);
             co_return;
         }
@@ -479,6 +479,7 @@ int PlayerControllerTrain::GainUpToLimit(double amount) const {
     return static_cast<int>(std::clamp(std::isfinite(amount) ? amount : 0.0, 0.0, room));
 }
 
+// A subtracting gate takes soldiers one by one as they pass, not through the count.
 void PlayerControllerTrain::SubtractByValue(int) {}
 
 void PlayerControllerTrain::InsertStickman(Stickman* temp) {
@@ -538,6 +539,7 @@ void PlayerControllerTrain::WriteCount() {
     if (TextMesh* text = troopsCountText.get()) text->text = std::to_string(currentArmyCount);
 }
 
+// The car has already given up the soldier's spot and lowered the count.
 void PlayerControllerTrain::TroopGotKilled(DeathType) {}
 
 void PlayerControllerTrain::RestartShiftKilledTroops() {
