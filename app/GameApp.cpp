@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Font.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
@@ -60,6 +61,8 @@ int RunGame(const RunOptions& opt) {
         return 1;
     }
     Random::InitState(opt.seed);
+    // The baked glyph atlas outlives the run: later starts read it instead of baking it again.
+    Font::SetDefaultCacheFile(folder.Value().Path() / "font-atlas.cache");
     game::SystemsOptions systemsOptions;
     systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
     game::GameSystems systems(systemsOptions);

@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "platform/storage/SaveFile.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path FreshDir(const std::string& tag) {
-    auto dir = fs::temp_directory_path() / ("tt-app-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return tt::test::FreshDir("tt-app", tag);
 }
 
 int RunGame(const std::string& args, const fs::path& out = {}) {

@@ -11,15 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path Scratch(const std::string& tag) {
-    auto dir = fs::temp_directory_path() / ("tt-cli-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    return tt::test::FreshDir("tt-cli", tag);
 }
 
 struct Outcome {

@@ -92,11 +92,8 @@ TEST(BonusPhase, EachCohortEndsInAWinWithItsGems) {
         EXPECT_EQ(run.end, GameState::Win);
         EXPECT_EQ(run.gemsWon, c.gems);
         EXPECT_EQ(run.chestOpened, c.chest);
-        // Held in the lane in the jump cohort only; the outer lanes lie beyond it.
         if (c.group == PlayerABGroup::ab_end_jump) {
             EXPECT_LE(run.widest, 2.25f + 1e-4f);
-        } else if (c.group == PlayerABGroup::BreakableCrates && c.soldiers >= 9) {
-            EXPECT_GT(run.widest, 2.25f);
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace tt::scenarios {
 
@@ -26,12 +27,7 @@ inline std::filesystem::path LevelsFolder() {
 }
 
 inline std::filesystem::path FreshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tt-scenario-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return test::FreshDir("tt-scenario", tag);
 }
 
 class ScenarioWorld {

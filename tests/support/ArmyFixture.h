@@ -51,6 +51,8 @@ struct ArmyOptions {
     /// Soldiers carry the bone rig and the body animator.
     bool soldierAnimator = true;
     uint64_t seed = 1;
+    /// The navigation system as well (soldiers that leave their cars walk on the nav mesh).
+    bool nav = false;
 };
 
 struct ArmyLayerSet {
@@ -83,6 +85,12 @@ public:
     ~ArmyWorld() { Layers::ResetToDefaults(); }
     ArmyWorld(const ArmyWorld&) = delete;
     ArmyWorld& operator=(const ArmyWorld&) = delete;
+
+    static SystemsOptions Systems(const ArmyOptions& o) {
+        SystemsOptions s = SystemsOptions::Army();
+        s.nav = o.nav;
+        return s;
+    }
 
     static Vec3 At(int x, int z) {
         return Vec3(static_cast<float>(x) * kPitch, 0, static_cast<float>(z) * kPitch);
@@ -196,7 +204,7 @@ public:
     }
 
     ArmyOptions options;
-    GameSystems systems{SystemsOptions::Army()};
+    GameSystems systems{Systems(options)};
     Engine& engine = systems.engine;
     PhysicsWorld& physics = *systems.physics;
     InputSystem& input = *systems.input;

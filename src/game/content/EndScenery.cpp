@@ -30,7 +30,7 @@ using templateparts::AddMesh;
 using templateparts::Node;
 
 // Layout along the lane, in units from the start point (+z forward).
-constexpr float kLaneWidth = 6.f;
+constexpr float kLaneWidth = 5.f;  // the crate rows close it from rail to rail
 constexpr float kLaneLength = 46.f;
 constexpr int kCrateRows = 5;
 constexpr float kFirstCrateRowZ = 8.f;
@@ -226,6 +226,22 @@ void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName) {
     castle->waterMesh = water->GetComponent<MeshRenderer>();
     castle->normalWaterMat = c.water;
     castle->jumpWaterMat = c.jumpWater;
+
+    // Rails along the lane and a wall at its end: a soldier thrown sideways by a crate stays on
+    // the lane and reaches the chest's band, so every charge ends.
+    for (float x : {-1.f, 1.f}) {
+        GameObject* rail = AddMesh("Rail", root, primitives::RoundedBox({0.25f, 0.35f, kLaneLength}, 0.06f),
+                                   c.fence, {x * (kLaneWidth * 0.5f + 0.23f), 0.17f, kLaneLength * 0.5f});
+        rail->layer = GameLayers::kBonus;
+        auto* side = rail->AddComponent<BoxCollider>();
+        side->SetSize({0.25f, 16.f, kLaneLength});
+        side->SetCenter({0, 7.f, 0});
+    }
+    GameObject* end = Node("Lane End", root, {0, 0, kLaneLength});
+    end->layer = GameLayers::kBonus;
+    auto* endWall = end->AddComponent<BoxCollider>();
+    endWall->SetSize({kLaneWidth, 16.f, 0.3f});
+    endWall->SetCenter({0, 7.f, 0});
 
     GameObject* start = AddMesh("Bonus Crates Start Point", root, primitives::Shared(PrimitiveType::Cylinder),
                                 c.fence, {0, 0.02f, 0}, {0.6f, 0.02f, 0.6f});

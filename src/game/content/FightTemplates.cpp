@@ -11,6 +11,7 @@
 #include "game/elements/CustomRotator.h"
 #include "game/elements/FinalGateTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/meta/ThemeApplier.h"
 #include "game/units/BossManager.h"
 #include "game/units/Stickman.h"
 #include "platform/camera/VirtualCamera.h"
@@ -138,8 +139,13 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
     const float depth = std::max(12.f, front + armyDepth + 3.f - edge);
     GameObject* arena = GameObject::Create("Fight Arena");
     arena->transform()->SetPosition(Vec3(finalPos.x, 0, edge + depth * 0.5f));
-    AddMesh("Ground", arena->transform(), primitives::RoundedBox(Vec3(width, 0.3f, depth), 0.08f),
-            Colors().arena, {0, -0.15f, 0});
+    GameObject* ground =
+        AddMesh("Ground", arena->transform(), primitives::RoundedBox(Vec3(width, 0.3f, depth), 0.08f),
+                Colors().arena, {0, -0.15f, 0});
+    // The arena is ground like the tiles: it wears the theme's ground.
+    auto* look = arena->AddComponent<ThemeApplier>();
+    look->myType = meshType::GROUND;
+    look->myMesh = ground->GetComponent<MeshRenderer>();
     auto* nav = arena->AddComponent<NavMeshSource>();
     nav->SetEnabled(false);
     nav->center = {0, -0.15f, 0};

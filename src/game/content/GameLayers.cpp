@@ -11,10 +11,17 @@ void GameLayers::Define() {
         int layer;
         const char* name;
     };
-    static constexpr Named kNames[] = {
-        {kTile, "Tile"},   {kTrain, "Train"},     {kFollower, "Follower"}, {kStickman, "Stickman"},
-        {kEnemy, "Enemy"}, {kRecruit, "Recruit"}, {kGate, "Gate"},         {kObstacle, "Obstacle"},
-        {kWall, "Wall"},   {kBonus, "Bonus"}, {kBreakableWall, "Breakable Wall"}};
+    static constexpr Named kNames[] = {{kTile, "Tile"},
+                                       {kTrain, "Train"},
+                                       {kFollower, "Follower"},
+                                       {kStickman, "Stickman"},
+                                       {kEnemy, "Enemy"},
+                                       {kRecruit, "Recruit"},
+                                       {kGate, "Gate"},
+                                       {kObstacle, "Obstacle"},
+                                       {kWall, "Wall"},
+                                       {kBonus, "Bonus"},
+                                       {kBreakableWall, "Breakable Wall"}};
     for (const Named& n : kNames) {
         const int got = Layers::Define(n.name);
         if (got != n.layer)

@@ -10,6 +10,7 @@
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
+#include "game/content/WorldScenery.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
@@ -200,6 +201,7 @@ void BuildLevel(const LevelDesc& desc) {
         const Vec3 fightSpot = BuildFightArena(desc, finalPos, placedEnemies);
         BuildEndScenery(fightSpot, finalPos.z + desc.pitch * 0.5f, desc.name.c_str());
     }
+    BuildWorldScenery(desc);
 
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();

@@ -62,6 +62,23 @@ constexpr FieldRange kRanges[] = {
     {"GameManager", "leaderScaleIncreaseFactor", 0, 10},
     {"GameManager", "leaderYPosIncrease", -10, 10},
     {"GameManager", "playerStickmanLayer", 0, 31},
+    {"EnemyArmy", "columns", 1, 100},
+    {"EnemyArmy", "shapeSize", -100, 100},
+    {"EnemyArmy", "giantSmashKillAmount", 0, kArmy},
+    {"EnemyArmy", "giantCoolDownTime", 0, 60},
+    {"EnemyArmy", "giantDetectionRadius", 0, 100},
+    {"EnemyArmy", "giantRepelForce", 0, 100},
+    {"BonusCrateTrigger", "health", 0.01, 100},
+    {"BonusMilestoneTrigger", "myVal", 0, 10000},
+    {"BonusMilestoneTrigger", "indexOfSoundToPlay", -1, 100},
+    {"BonusMilestoneTrigger", "fakePosIncreaseInZ", 0, 100},
+    {"JumpTrigger", "targetJumpY", -10, 100},
+    {"JumpTrigger", "fakeFollowY", -10, 100},
+    {"RampTrigger", "YTargetDelta", -10, 10},
+    {"RampTrigger", "goUpTime", 0.01, 60},
+    {"RampTrigger", "goDownTime", 0.01, 60},
+    {"GemTrigger", "moveOffset", -10, 10},
+    {"GemTrigger", "moveTime", 0.01, 60},
 };
 
 std::string Num(double v) {

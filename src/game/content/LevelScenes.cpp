@@ -1,12 +1,13 @@
 #include "game/content/LevelScenes.h"
 
 #include "game/content/GearTemplates.h"
+#include "game/content/LeaderboardUi.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelUi.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
-#include "game/ui/LeaderboardManager.h"
+#include "game/ui/UIManager.h"
 #include "game/units/BossManager.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
@@ -46,8 +47,7 @@ void BuildLevelCommon() {
     GameObject::Create("ThemeManager")->AddComponent<ThemeManager>();
     BuildGearShop(cam->transform());
     GameObject::Create("BossManager")->AddComponent<BossManager>();
-    GameObject::Create("LeaderboardManager")->AddComponent<LeaderboardManager>();
-    BuildLevelUi();
+    if (UIManager* uim = BuildLevelUi(); uim && uim->win) BuildLeaderboardUi(*uim->win);
     auto* gm = GameObject::Create("GameManager")->AddComponent<GameManager>();
     gm->cameraBrain = cam;
     // The virtual cameras of the level; the game manager switches them by object.

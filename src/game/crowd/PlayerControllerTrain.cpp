@@ -403,7 +403,7 @@ Routine PlayerControllerTrain::MoveOnMap() {
                 end->SetPosition(Vec3(target.x, e.y, e.z - 2.f));
                 target = end->position();
             }
-            // Stops every routine of the train, this one included; the wall work finishes the stop.
+            // Stops every routine of the train, this one included; the wall takes over the stop.
             ReachedDestructableWall(target);
             co_return;
         }
@@ -421,6 +421,8 @@ Routine PlayerControllerTrain::MoveOnMap() {
     for (size_t i = 0; i < tail.size(); ++i)
         if (Follower* car = tail[i].get())
             if (TroopsHolder* h = car->myTroopsHolder.get()) h->DoSignWave(static_cast<float>(i) * 0.08f);
+    // A jelly wall the train stopped against wobbles.
+    ForEachHolder([](TroopsHolder& h) { h.JiggleFrontWall(); });
 }
 
 void PlayerControllerTrain::AddFollower() {
@@ -479,6 +481,7 @@ int PlayerControllerTrain::GainUpToLimit(double amount) const {
     return static_cast<int>(std::clamp(std::isfinite(amount) ? amount : 0.0, 0.0, room));
 }
 
+// A subtracting gate takes soldiers one by one as they pass, not through the count.
 void PlayerControllerTrain::SubtractByValue(int) {}
 
 void PlayerControllerTrain::InsertStickman(Stickman* temp) {
@@ -538,6 +541,7 @@ void PlayerControllerTrain::WriteCount() {
     if (TextMesh* text = troopsCountText.get()) text->text = std::to_string(currentArmyCount);
 }
 
+// The car has already given up the soldier's spot and lowered the count.
 void PlayerControllerTrain::TroopGotKilled(DeathType) {}
 
 void PlayerControllerTrain::RestartShiftKilledTroops() {

@@ -1,5 +1,6 @@
 #pragma once
-// Gives one renderer the current theme's wall, ground or water material when the level starts.
+// Gives one renderer the current theme's wall, ground, water or scenery material when the level
+// starts.
 
 #include "game/meta/ThemeManager.h"
 #include "platform/render/MeshRenderer.h"
@@ -12,11 +13,14 @@ class ThemeApplier : public Component {
 public:
     meshType myType = meshType::GROUND;
     Ref<MeshRenderer> myMesh;
+    /// Which scenery tint a SCENERY renderer takes.
+    sceneryTint myTint = sceneryTint::FOLIAGE;
 
     void Start() override;
     void Visit(FieldVisitor& v) override {
         v("myType", myType);
         v("myMesh", myMesh);
+        v("myTint", myTint);
     }
 };
 

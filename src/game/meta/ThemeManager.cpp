@@ -1,6 +1,9 @@
 #include "game/meta/ThemeManager.h"
 
 #include "game/shared/Services.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
 
 namespace tt::game {
@@ -14,6 +17,10 @@ void ThemeManager::Awake() {
     ApplyTheme();
 }
 
+void ThemeManager::Start() {
+    ApplySkyAndFog();
+}
+
 void ThemeManager::OnDestroy() {
     SingleInstance<ThemeManager>::Release(this, sharedInstance);
 }
@@ -22,36 +29,117 @@ int ThemeManager::GetThemeIndex() const {
     return Prefs().GetInt(THEME_KEY, 0);
 }
 
+const ThemeSOS* ThemeManager::CurrentTheme() const {
+    if (currentThemeIndex < 0 || currentThemeIndex >= static_cast<int>(availableSOS.size())) return nullptr;
+    return availableSOS[static_cast<size_t>(currentThemeIndex)].get();
+}
+
 void ThemeManager::ApplyTheme() {
-    if (availableSOS.empty()) return;
-    const auto& t = availableSOS[static_cast<size_t>(currentThemeIndex)];
+    // A designer's index past the list (a level table, an edited preference) shows the first look.
+    if (!CurrentTheme()) currentThemeIndex = 0;
+    const ThemeSOS* t = CurrentTheme();
     if (!t) return;
     wallsMaterial = t->wallsMaterial;
     groundMaterial = t->groundMaterial;
     waterMaterial = t->waterMaterial;
+    sceneryMaterials = t->sceneryMaterials;
+}
+
+MaterialPtr ThemeManager::GetSceneryMaterial(sceneryTint tint) const {
+    const auto i = static_cast<size_t>(tint);
+    return i < sceneryMaterials.size() ? sceneryMaterials[i] : nullptr;
 }
 
 void ThemeManager::IncrementThemeIndex() {
+    if (availableSOS.empty()) return;
     currentThemeIndex += 1;
     if (currentThemeIndex >= static_cast<int>(availableSOS.size())) currentThemeIndex = 0;
     (void)Prefs().SetInt(THEME_KEY, currentThemeIndex);
 }
 
+void ThemeManager::ApplySkyAndFog() const {
+    const ThemeSOS* t = CurrentTheme();
+    if (!t) return;
+    if (GameObject* cam = FindWithTag("MainCamera"))
+        if (auto* camera = cam->GetComponent<Camera>()) camera->backgroundColor = t->skyColor;
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = t->fogColor;
+    RenderSettings::fogStartDistance = t->fogStartDistance;
+    RenderSettings::fogEndDistance = t->fogEndDistance;
+    RenderSettings::ambientLight = t->ambientLight;
+}
+
 std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
-    auto make = [](const char* name, Color wall, Color ground, Color water) {
+    struct Look {
+        const char* name;
+        Color wall, ground, water, sky, ambient;
+        Color foliage, trunk, rock, shore;
+    };
+    const Look looks[] = {
+        {"Sand",
+         {0.85f, 0.45f, 0.25f},
+         {0.93f, 0.84f, 0.62f},
+         {0.2f, 0.62f, 0.88f},
+         {0.62f, 0.85f, 0.98f},
+         {0.56f, 0.57f, 0.6f},
+         {0.36f, 0.7f, 0.3f},
+         {0.6f, 0.43f, 0.27f},
+         {0.82f, 0.7f, 0.55f},
+         {0.96f, 0.88f, 0.66f}},
+        {"Meadow",
+         {0.58f, 0.4f, 0.28f},
+         {0.58f, 0.8f, 0.4f},
+         {0.18f, 0.52f, 0.82f},
+         {0.66f, 0.84f, 0.96f},
+         {0.55f, 0.58f, 0.6f},
+         {0.2f, 0.55f, 0.22f},
+         {0.45f, 0.32f, 0.2f},
+         {0.6f, 0.62f, 0.64f},
+         {0.45f, 0.7f, 0.33f}},
+        {"Autumn",
+         {0.55f, 0.3f, 0.32f},
+         {0.86f, 0.66f, 0.42f},
+         {0.2f, 0.52f, 0.72f},
+         {0.98f, 0.8f, 0.62f},
+         {0.6f, 0.55f, 0.52f},
+         {0.93f, 0.45f, 0.15f},
+         {0.38f, 0.25f, 0.18f},
+         {0.55f, 0.5f, 0.47f},
+         {0.8f, 0.6f, 0.36f}},
+        {"Snow",
+         {0.42f, 0.56f, 0.78f},
+         {0.92f, 0.95f, 0.98f},
+         {0.28f, 0.48f, 0.72f},
+         {0.8f, 0.88f, 0.96f},
+         {0.6f, 0.63f, 0.7f},
+         {0.16f, 0.4f, 0.32f},
+         {0.35f, 0.27f, 0.22f},
+         {0.7f, 0.74f, 0.8f},
+         {0.97f, 0.98f, 1.f}},
+    };
+    std::vector<std::shared_ptr<ThemeSOS>> out;
+    for (const Look& l : looks) {
         auto t = std::make_shared<ThemeSOS>();
+        const std::string name = l.name;
         t->name = name;
-        t->wallsMaterial = MakeMaterial(wall, std::string(name) + " walls");
-        t->groundMaterial = MakeMaterial(ground, std::string(name) + " ground");
+        t->wallsMaterial = MakeMaterial(l.wall, name + " walls");
+        t->wallsMaterial->SetFloat("_EdgeWidth", 0.06f);
+        t->groundMaterial = MakeMaterial(l.ground, name + " ground");
         t->groundMaterial->SetFloat("_EdgeWidth", 0.04f);
-        t->waterMaterial = MakeMaterial(water, std::string(name) + " water");
-        return t;
-    };
-    return {
-        make("Sand", {0.85f, 0.45f, 0.25f}, {0.93f, 0.84f, 0.62f}, {0.25f, 0.62f, 0.9f}),
-        make("Meadow", {0.55f, 0.38f, 0.25f}, {0.55f, 0.8f, 0.38f}, {0.2f, 0.55f, 0.85f}),
-        make("Snow", {0.45f, 0.6f, 0.8f}, {0.92f, 0.95f, 0.98f}, {0.3f, 0.5f, 0.75f}),
-    };
+        t->waterMaterial = MakeMaterial(l.water, name + " water");
+        t->skyColor = l.sky;
+        // The far water fades into the sky, so the horizon has no edge.
+        t->fogColor = l.sky;
+        t->ambientLight = l.ambient;
+        // Shallow water round the islands: the water's colour lifted towards white.
+        const Color shallows = Color::Lerp(l.water, Color(1.f, 1.f, 1.f), 0.35f);
+        t->sceneryMaterials = {MakeMaterial(l.foliage, name + " foliage"),
+                               MakeMaterial(l.trunk, name + " trunk"), MakeMaterial(l.rock, name + " rock"),
+                               MakeMaterial(l.shore, name + " shore"),
+                               MakeMaterial(shallows, name + " shallows")};
+        out.push_back(std::move(t));
+    }
+    return out;
 }
 
 }  // namespace tt::game

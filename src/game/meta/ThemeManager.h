@@ -10,7 +10,7 @@
 
 namespace tt::game {
 
-enum class meshType { WALL = 0, GROUND = 1, WATER = 2 };
+enum class meshType { WALL = 0, GROUND = 1, WATER = 2, SCENERY = 3 };
 
 class ThemeManager : public Component {
     TT_COMPONENT(ThemeManager)
@@ -21,6 +21,8 @@ public:
     int currentThemeIndex = 0;
 
     void Awake() override;
+    /// Sky, fog and ambient light of the current theme, once the scene's camera exists.
+    void Start() override;
     void OnDestroy() override;
 
     int GetThemeIndex() const;
@@ -28,9 +30,15 @@ public:
     MaterialPtr GetWallMaterial() const { return wallsMaterial; }
     MaterialPtr GetGroundMaterial() const { return groundMaterial; }
     MaterialPtr GetWaterMaterial() const { return waterMaterial; }
+    /// The current theme's scenery material of `tint`, or null when it has none.
+    MaterialPtr GetSceneryMaterial(sceneryTint tint) const;
+    /// The theme in use, or null without themes.
+    const ThemeSOS* CurrentTheme() const;
     void IncrementThemeIndex();
+    /// Gives the scene's main camera the theme's sky and sets the scene's fog and ambient light.
+    void ApplySkyAndFog() const;
 
-    /// The game's built-in rotation of looks (sand, meadow, snow).
+    /// The game's built-in rotation of looks (sand, meadow, autumn, snow).
     static std::vector<std::shared_ptr<ThemeSOS>> DefaultThemes();
 
     void Visit(FieldVisitor& v) override { v("currentThemeIndex", currentThemeIndex); }
@@ -39,7 +47,8 @@ private:
     MaterialPtr wallsMaterial;
     MaterialPtr groundMaterial;
     MaterialPtr waterMaterial;
+    std::vector<MaterialPtr> sceneryMaterials;
 };
 
 }  // namespace tt::game
-TT_ENUM_NAMES(tt::game::meshType, "WALL", "GROUND", "WATER");
+TT_ENUM_NAMES(tt::game::meshType, "WALL", "GROUND", "WATER", "SCENERY");

@@ -1,6 +1,6 @@
 #pragma once
-// An army without cars, moved as one crowd along straight lines. Only the fields that a soldier's
-// grid move reads are here so far; the controller's own behaviour comes with its own work.
+// An army without cars, moved as one crowd along straight lines. It sits with the soldiers, below
+// the crowd, because a soldier's grid move reads its eases and clears its moving flags.
 
 #include "platform/scene/Component.h"
 #include "platform/scene/SingleInstance.h"

@@ -422,8 +422,26 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
     if (group == PlayerABGroup::Control)
         if (Collider* c = myCollider.get()) c->SetTrigger(true);
     const float force = gm ? gm->armyAttackForce : 100.f;
+    // A soldier wedged where nothing can reach it (thrown against a rail by flying crate pieces)
+    // would hold the phase open for ever: one that gains no ground for a few seconds is spent.
+    constexpr float kStallSeconds = 3.f;
+    float markZ = transform()->position().z;
+    float stalled = 0.f;
     while (Rigidbody* rb = myTempRb.get()) {
         rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        if (!rb->isKinematic) {
+            const float z = transform()->position().z;
+            if (z > markZ + 0.25f) {
+                markZ = z;
+                stalled = 0.f;
+            } else {
+                stalled += Time::deltaTime;
+            }
+            if (stalled > kStallSeconds) {
+                Kill(DeathType::BonusCrate, health, false);
+                co_return;
+            }
+        }
         if (group == PlayerABGroup::ab_end_jump) {
             constexpr float kLane = 2.25f;
             Vec3 p = transform()->position();
@@ -558,6 +576,8 @@ void Stickman::ReturnToLineDestructableWall(bool isSpecialRbWall) {
 }
 
 Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
+    // A charge still waiting to reach its target would fire later, far from any wall.
+    StopRoutine(*this, "CustomRigidBodyForWall");
     NavMeshAgent* agent = myNavMeshAgent.get();
     if (isSpecialRbWall) {
         AddRemoveCustomRb(false);
@@ -569,7 +589,11 @@ Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
         if (!train || !train->temporaryStopSwipes) break;
         co_await NextFrame();
     }
-    if (NavMeshAgent* a = myNavMeshAgent.get()) a->SetEnabled(false);
+    // Off until the next move; that move must not find it still braked.
+    if (NavMeshAgent* a = myNavMeshAgent.get()) {
+        a->SetEnabled(false);
+        a->isStopped = false;
+    }
     co_await Seconds(0.05f);
     Transform* home = oldParent ? oldParent.get() : homeNode.get();
     Transform* t = transform();
@@ -595,7 +619,8 @@ void Stickman::MoveByNavMesh() {
         agent->obstacleAvoidanceType = train->snakeStickmanObstacleAvoidance;
     }
     // The car's spot markers share the troop node's frame, so the spot is the home position there.
-    if (Transform* home = homeNode.get()) WalkTo(home->TransformPoint(originalPosition), agent->stoppingDistance);
+    if (Transform* home = homeNode.get())
+        WalkTo(home->TransformPoint(originalPosition), agent->stoppingDistance);
 }
 
 namespace {

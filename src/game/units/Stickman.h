@@ -149,7 +149,7 @@ public:
     void MilestoneJump(float targetY);
     void RampJump(float YTargetDelta, float goUpTime, float goDownTime);
     bool GetIsJumping() const { return isJumping; }
-    // Gear (sword and helmet models); bodies come with the upgrade work.
+    // Gear (sword and helmet models).
     void EquipGearSword(SwordObject newSword, bool isLeaderLine);
     void UnEquipGearSword();
     void EquipGearHelmet(HelmetObject newHelmet, bool isLeaderLine);

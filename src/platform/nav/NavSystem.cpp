@@ -15,6 +15,7 @@
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavFlags.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
@@ -30,7 +31,7 @@ NavSystem* gCurrent = nullptr;
 // Source generations are unique across systems, so a handle kept from an old system never matches.
 uint32_t gSourceGeneration = 0;
 
-constexpr unsigned short kWalkFlag = 1;
+using nav_flags::kWalkFlag;
 constexpr float kArriveEpsilon = 0.01f;
 constexpr float kNudgeDistance = 1.f;  // external moves shorter than this slide along the mesh
 constexpr int kInstallRetries = 3;

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/nav/NavFlags.h"
+
 namespace tt::nav {
 
 namespace {
 
-constexpr unsigned short kWalkFlag = 1;
+using nav_flags::kWalkFlag;
 
 struct HeightfieldDel {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }

@@ -409,6 +409,11 @@ private:
                     f.lightColor.b);
         glUniform3f(glGetUniformLocation(lit_, "uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
         glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), f.shadowStrength);
+        glUniform4f(glGetUniformLocation(lit_, "uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b,
+                    f.fogColor.a);
+        glUniform2f(glGetUniformLocation(lit_, "uFogRange"), f.fogStart, f.fogEnd);
+        glUniform3f(glGetUniformLocation(lit_, "uCameraPosition"), pass.position.x, pass.position.y,
+                    pass.position.z);
         glUniform1i(glGetUniformLocation(lit_, "uShadows"), shadows ? 1 : 0);
         glUniform1f(glGetUniformLocation(lit_, "uShadowTexel"),
                     1.f / static_cast<float>(std::max(shadowSize_, 1)));

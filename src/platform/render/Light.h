@@ -58,6 +58,12 @@ struct RenderSettings {
     static inline int shadowMapSize = 2048;
     /// Multisample count of the window's frame buffer (0 or 1 = off).
     static inline int antiAliasing = 4;
+    /// Linear distance fog on lit surfaces: none before fogStartDistance from the camera, full
+    /// fogColor from fogEndDistance on.
+    static inline bool fog = false;
+    static inline Color fogColor{0.7f, 0.8f, 0.9f, 1.f};
+    static inline float fogStartDistance = 20.f;
+    static inline float fogEndDistance = 60.f;
     static void Reset() {
         ambientLight = {0.42f, 0.44f, 0.52f, 1.f};
         blobShadowHeight = 0.f;
@@ -65,6 +71,10 @@ struct RenderSettings {
         shadowDistance = 40.f;
         shadowMapSize = 2048;
         antiAliasing = 4;
+        fog = false;
+        fogColor = {0.7f, 0.8f, 0.9f, 1.f};
+        fogStartDistance = 20.f;
+        fogEndDistance = 60.f;
     }
 };
 

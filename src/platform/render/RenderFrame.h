@@ -66,6 +66,9 @@ struct FrameData {
     Vec3 lightDirection{0, -1, 0};  // the way the light travels
     Color lightColor{0, 0, 0, 1};
     Color ambient;
+    /// Fog colour in rgb; a = 1 when fog is on, 0 when off.
+    Color fogColor{0, 0, 0, 0};
+    float fogStart = 0, fogEnd = 1;
     float shadowStrength = 0;
     bool shadows = false;
     Mat4 lightViewProjection{1};

@@ -169,6 +169,10 @@ void RenderSystem::BuildFrame() {
 
     Light* light = Light::main();
     frame_.ambient = RenderSettings::ambientLight;
+    frame_.fogColor = RenderSettings::fogColor;
+    frame_.fogColor.a = RenderSettings::fog ? 1.f : 0.f;
+    frame_.fogStart = RenderSettings::fogStartDistance;
+    frame_.fogEnd = std::max(RenderSettings::fogEndDistance, RenderSettings::fogStartDistance + 0.01f);
     if (light) {
         frame_.lightDirection = math::Normalized(light->transform()->forward());
         frame_.lightColor = Color(light->color.r * light->intensity, light->color.g * light->intensity,

@@ -30,6 +30,7 @@ out vec4 vColor;
 out vec4 vEmission;
 out vec4 vParams;
 out vec4 vLightPosition;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -41,6 +42,7 @@ void main() {
     vEmission = iEmission;
     vParams = iParams;
     vLightPosition = uLightViewProjection * world;
+    vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -52,6 +54,7 @@ in vec4 vColor;
 in vec4 vEmission;
 in vec4 vParams;
 in vec4 vLightPosition;
+in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -59,6 +62,9 @@ uniform float uShadowStrength;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
 layout(location = 0) out vec4 fragColor;
 float ShadowAt(vec3 p) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -89,6 +95,10 @@ void main() {
         color = base.rgb * (uAmbient * sky + uLightColor * diffuse * lit);
     }
     color += vEmission.rgb;
+    if (uFogColor.a > 0.5) {
+        float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color = mix(color, uFogColor.rgb, fog);
+    }
     fragColor = vec4(color, base.a);
 }
 )";

@@ -22,8 +22,13 @@ inline Quat WallFrame() {
 }
 
 class WallWorld : public ArmyWorld {
+    static ArmyOptions WithNav(ArmyOptions o) {
+        o.nav = true;
+        return o;
+    }
+
 public:
-    explicit WallWorld(ArmyOptions o = {}) : ArmyWorld(o), nav(NavSystem::Install(engine)) {
+    explicit WallWorld(ArmyOptions o = {}) : ArmyWorld(WithNav(o)) {
         Time::Reset();
         // Apart from the wall layer, whose colliders take away the tile under them.
         breakableLayer = Layers::Define("Breakable Wall");
@@ -100,7 +105,7 @@ public:
         return n;
     }
 
-    std::unique_ptr<NavSystem> nav;
+    std::unique_ptr<NavSystem>& nav = systems.nav;
     int breakableLayer = -1;
 };
 

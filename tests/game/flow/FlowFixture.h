@@ -18,16 +18,12 @@
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
+#include "support/TempFolder.h"
 
 namespace tt::game::testing {
 
 inline std::filesystem::path FreshDir(const std::string& tag) {
-    static int counter = 0;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tt-flow-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    return test::FreshDir("tt-flow", tag);
 }
 
 inline LevelManager::LevelList Levels(const std::string& prefix, int n) {

@@ -9,25 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include "platform/audio/AudioClip.h"
 
 namespace tt::test {
 
 /// A fresh folder under the temp directory, removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tt-audio-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path;
+struct TempDir : tt::test::TempFolder {
+    TempDir() : TempFolder("tt-audio") {}
 };
 
 /// A clip of `seconds` at 1000 samples a second, so lengths are exact in tests.

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace tt;
+#include "support/Near.h"
 
-namespace {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using tt::test::ExpectNear;
+
+using namespace tt;
 
 TEST(Math, EulerTurnsForwardAsTheSwipeWordsExpect) {
     struct Case {

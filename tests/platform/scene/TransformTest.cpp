@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "platform/scene/Engine.h"
+#include "support/Near.h"
+
+using tt::test::ExpectNear;
 
 using namespace tt;
-
-namespace {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 class TransformTest : public ::testing::Test {
 protected:

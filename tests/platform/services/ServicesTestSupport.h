@@ -9,23 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 namespace tt::services::test {
 
 /// A fresh folder under the temp directory, removed at the end of the test.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tt-services-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path path;
+struct TempDir : tt::test::TempFolder {
+    TempDir() : TempFolder("tt-services") {}
 };
 
 inline std::vector<std::string> ReadLines(const std::filesystem::path& p) {

@@ -13,27 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include "platform/storage/FileOps.h"
 
 namespace tt::storage::test {
 
 /// A fresh folder under the temp directory, removed with everything in it at the end of the test.
-class TempFolder {
+class TempFolder : public tt::test::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tt-storage-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path; }
-    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+    TempFolder() : tt::test::TempFolder("tt-storage") {}
 
     /// Names of everything directly inside, sorted.
     std::vector<std::string> List() const {
@@ -43,9 +32,6 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-private:
-    std::filesystem::path path;
 };
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {

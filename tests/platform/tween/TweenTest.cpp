@@ -10,6 +10,9 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
+#include "support/Near.h"
+
+using tt::test::ExpectNear;
 
 using namespace tt;
 
@@ -39,12 +42,6 @@ protected:
     GameObject* go = nullptr;
     Transform* t = nullptr;
 };
-
-void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 }  // namespace
 
@@ -104,12 +101,12 @@ TEST_F(TweenTest, EveryTargetEndsExactlyOnItsEndValueAndIsHalfwayAtHalfTime) {
         bool completed = false;
         Tween tw = c.make(x).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
         Frames(2);
-        ExpectVec(c.read(x), c.half, 1e-4f);
+        ExpectNear(c.read(x), c.half, 1e-4f);
         EXPECT_TRUE(tw.IsActive());
         Frames(2);
         EXPECT_TRUE(completed);
         EXPECT_FALSE(tw.IsActive());
-        ExpectVec(c.read(x), c.end, 1e-4f);
+        ExpectNear(c.read(x), c.end, 1e-4f);
         Destroy(parent);
         Destroy(g);
     }
@@ -148,7 +145,7 @@ TEST_F(TweenTest, DefaultEaseIsOutQuadAndFromRelativeAndDelayWork) {
     Frames(2);
     EXPECT_EQ(t->localScale(), Vec3(0));
     Frames(1);
-    ExpectVec(t->localScale(), Vec3(1));
+    ExpectNear(t->localScale(), Vec3(1), 1e-5f);
     Frames(1);
     EXPECT_EQ(t->localScale(), Vec3(2));
     EXPECT_FALSE(f.IsActive());
