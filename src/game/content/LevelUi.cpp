@@ -334,7 +334,7 @@ void BuildGearCard(const char* title, float x, Transform* parent, const GearCard
     Picture("Coin", buy->transform(), {-130, 0}, {70, 70}, kGold, Sprite2D::Coin);
     *g.price = Label("Price", buy->transform(), "100", 64, {10, 0}, {180, 100});
     // Up arrow: this step is affordable.
-    *g.arrow = Picture("Arrow", buy->transform(), {140, 0}, {70, 80}, Color::White(), Sprite2D::Arrow, 90.f)
+    *g.arrow = Picture("Arrow", buy->transform(), {140, 0}, {70, 80}, Color::White(), Sprite2D::Arrow)
                    ->gameObject();
     OnClick(buy, g.buy);
 }
