@@ -50,10 +50,13 @@ TEST(GiantHit, KillsUpToItsAmountAndPushesEveryoneInReach) {
     EXPECT_EQ(dead, 10);
     EXPECT_EQ(w.f.train()->currentArmyCount, 5);
     for (Stickman* s : w.troops) EXPECT_EQ(s->GetAttackCoolDown(), 0.f) << "every unit found is pushed";
+    // The killed units are freed at the end of the frame: only the survivors are looked at after it.
+    std::vector<bool> alive;
+    for (Stickman* s : w.troops) alive.push_back(!s->isDead);
     w.f.world.Frames(1);
     const Vec3 g = w.giant->transform()->position();
     for (size_t i = 0; i < 5; ++i) {
-        if (w.troops[i]->isDead) continue;
+        if (!alive[i]) continue;
         Rigidbody* rb = w.troops[i]->GetTempRb();
         ASSERT_NE(rb, nullptr);
         Vec3 away = w.troops[i]->transform()->position() - g;
