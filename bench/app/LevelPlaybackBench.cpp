@@ -4,67 +4,29 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PlaybackWorld.h"
 #include "game/flow/GameManager.h"
-#include "game/root/GameSystems.h"
-#include "game/shared/Services.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/input/InputScript.h"
-#include "platform/input/InputSystem.h"
-#include "platform/scene/Engine.h"
-#include "platform/services/Services.h"
-#include "platform/storage/PersistentFolder.h"
-#include "platform/storage/PreferenceStore.h"
 
-namespace tt {
+namespace tt::bench {
 namespace {
 
-const std::filesystem::path kSource = TT_SOURCE_DIR;
-
-// The program's headless set-up, on a fresh data folder.
-struct PlaybackWorld {
-    std::filesystem::path dir;
-    game::GameSystems systems;
-    Engine& engine = systems.engine;
-    std::unique_ptr<services::StandInServices> sdk;
-    std::unique_ptr<InputSystem>& input = systems.input;
-
-    explicit PlaybackWorld(const std::string& level)
-        : dir(std::filesystem::temp_directory_path() /
-              ("tt-playback-" + level + "-" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        Random::InitState(1);
-        auto& services = game::Services();
-        services.folder = storage::PersistentFolder(dir);
-        services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
-        sdk = std::make_unique<services::StandInServices>(dir);
-        systems.StartRenderer();
-        const auto levels = kSource / "content" / "levels";
-        systems.RegisterScenes({levels / "catalogue.toml", ""}, levels);
-    }
-    ~PlaybackWorld() {
-        engine.DestroySceneObjects();
-        game::Services().prefs.reset();
-        game::Services().folder.reset();
-        std::filesystem::remove_all(dir);
-    }
-};
-
-void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
+// A script is named after its level, with "-variant" for other ways through it.
+void BM_PlayLevelScript(benchmark::State& state, const std::string& name) {
+    const std::string level = name.substr(0, name.find('-'));
     Log::SetEchoToStderr(false);
     InputScript script;
     std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(),
-                           script, error)) {
+    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string(), script,
+                           error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -111,6 +73,4 @@ const bool kRegistered = [] {
 }();
 
 }  // namespace
-}  // namespace tt
-
-BENCHMARK_MAIN();
+}  // namespace tt::bench

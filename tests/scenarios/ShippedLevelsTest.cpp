@@ -35,6 +35,10 @@ std::vector<std::string> NormalLevels() {
 std::vector<std::string> PlayedLevels() {
     std::vector<std::string> out = CatalogueLevels(false);
     for (std::string& boss : CatalogueLevels(true)) out.push_back(std::move(boss));
+    game::LevelManager catalogue;
+    catalogue.LoadCatalogue(LevelsFolder() / "catalogue.toml");
+    for (auto& sos : catalogue.bonusLevels)
+        if (sos) out.push_back(sos->sceneName);
     return out;
 }
 
@@ -92,10 +96,11 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
                          << " instead of the final gate at " << finalGate.x << ", " << finalGate.z;
     EXPECT_GT(game::PlayerControllerTrain::sharedInstance->currentArmyCount, 0);
     // The gates on each scripted path, worked out by hand from the level file (Level8's bar
-    // sweeps one soldier off the last straight).
+    // sweeps one soldier off the last straight; a destructible wall of three pieces of health 1
+    // costs nine soldiers, a breakable wall none).
     const std::map<std::string, int> expectedArmy = {
-        {"Level1", 10}, {"Level2", 16}, {"Level3", 9},  {"Level4", 12}, {"Level5", 14},
-        {"Level6", 18}, {"Level7", 15}, {"Level8", 37}, {"Boss1", 36},  {"Boss2", 45}};
+        {"Level1", 10}, {"Level2", 16}, {"Level3", 7}, {"Level4", 12}, {"Level5", 14}, {"Level6", 18},
+        {"Level7", 13}, {"Level8", 37}, {"Boss1", 36}, {"Boss2", 45},  {"Bonus1", 40}, {"Bonus2", 48}};
     if (auto it = expectedArmy.find(level); it != expectedArmy.end()) {
         EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, it->second) << level;
     }

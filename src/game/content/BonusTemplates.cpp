@@ -209,8 +209,9 @@ GameObject* MakeChestTemplate() {
     const BonusPalette& c = Colors();
     GameObject* root = Engine::Get().CreateTemplate(templates::kChest);
     root->layer = GameLayers::kBonus;
-    // As wide as the bonus lane, so no soldier passes it.
-    AddBox(root, {6.f, 3.f, 3.f}, {0, 0.5f, 0}, true);
+    // As wide as the bonus lane, so no soldier passes it; its near face stays clear of what
+    // stands just before the chest (the pyramid's top), so those marks count first.
+    AddBox(root, {6.f, 3.f, 3.f}, {0, 0.5f, 0.6f}, true);
     AddMesh("Body", root->transform(), primitives::RoundedBox({1.6f, 0.9f, 1.1f}, 0.06f), c.chestWood,
             {0, 0.45f, 0});
     AddMesh("Lock", root->transform(), Shared(PrimitiveType::Box), c.gold, {0, 0.75f, -0.57f},

@@ -44,6 +44,9 @@ const ElementKind kKinds[] = {
     {"chest", {templates::kChest, nullptr}, GameLayers::kBonus, true},
     {"gem", {templates::kGem, nullptr}, GameLayers::kBonus, true},
     {"breakable", {templates::kBreakableWall, nullptr}, -1, true},
+    {"destructible", {templates::kDestructibleWall, nullptr}, -1, true},
+    {"crashcrate", {templates::kCrateWall, nullptr}, -1, true},
+    {"shooter", {templates::kShooter, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 

@@ -17,6 +17,7 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/crowd/TroopsHolder.h"
+#include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/units/Stickman.h"
@@ -399,6 +400,13 @@ GameObject* MakeWallPieceTemplate() {
     auto* box = root->AddComponent<BoxCollider>();
     box->SetSize({kPitch, 0.9f, kPitch});
     box->SetCenter({0, 0.45f, 0});
+    // The car that stops against the block presses it (TroopsHolder::JiggleFrontWall).
+    auto* jelly = root->AddComponent<Jellyfier>();
+    jelly->meshFilter = block->GetComponent<MeshFilter>();
+    jelly->myCollider = box;
+    jelly->bounceSpeed = 70.f;
+    jelly->fallForce = 6.f;
+    jelly->stiffness = 4.f;
     auto* nav = root->AddComponent<NavMeshSource>();
     nav->center = {0, 0.45f, 0};
     nav->size = {kPitch, 0.9f, kPitch};

@@ -7,7 +7,13 @@
 #include "game/effects/Jellyfier.h"
 #include "game/elements/BreakableWall.h"
 #include "game/elements/BreakableWallPart.h"
+#include "game/elements/CrashCrate.h"
+#include "game/elements/DestructabelWallManager.h"
+#include "game/elements/DestructableWallPart.h"
+#include "game/elements/Shooter.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
@@ -69,7 +75,124 @@ GameObject* BuildWallPart(Transform* wall, const MaterialPtr& body, const Materi
     return part;
 }
 
+// Each piece spans the corridor, so no soldier that runs through the wall passes it by.
+constexpr Vec3 kPieceSize(1.4f, 0.8f, 0.3f);
+
+GameObject* Brick(Transform* group, Vec3 pos, const MaterialPtr& mat) {
+    GameObject* brick = AddMesh("Brick", group, primitives::RoundedBox(kPieceSize, 0.05f, 2), mat, pos);
+    brick->layer = Layers::kDestructableWall;
+    auto* box = brick->AddComponent<BoxCollider>();
+    box->SetSize(kPieceSize);
+    auto* rb = brick->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 0.5f;
+    auto* part = brick->AddComponent<DestructableWallPart>();
+    part->myRb = rb;
+    return brick;
+}
+
+GameObject* Crate(Transform* group, Vec3 pos, const MaterialPtr& wood, const MaterialPtr& band) {
+    const Vec3 size = kPieceSize;
+    GameObject* crate = Node("Crate", group, pos);
+    crate->layer = Layers::kDestructableWall;
+    GameObject* whole = AddMesh("Whole Crate", crate->transform(), primitives::RoundedBox(size, 0.04f, 3),
+                                wood, {0, size.y * 0.5f, 0});
+    AddMesh("Band", whole->transform(), primitives::Box(Vec3(1.01f, 0.12f, 1.04f)), band, Vec3(0));
+    auto* jelly = whole->AddComponent<Jellyfier>();
+    jelly->bounceSpeed = 80.f;
+    jelly->fallForce = 4.f;
+    jelly->stiffness = 5.f;
+    auto* box = crate->AddComponent<BoxCollider>();
+    box->SetSize(size);
+    box->SetCenter({0, size.y * 0.5f, 0});
+    auto* rb = crate->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    GameObject* fractured = Node("Fractured Crate", crate->transform());
+    for (int i = 0; i < 6; ++i) {
+        const Vec3 p(-0.47f + 0.47f * static_cast<float>(i % 3), 0.2f + 0.4f * static_cast<float>(i / 3),
+                     0.f);
+        const Vec3 shardSize(0.44f, 0.36f, 0.28f);
+        GameObject* shard = AddMesh("Shard", fractured->transform(), primitives::Box(shardSize), wood, p,
+                                    Vec3(1), {0, 20.f * static_cast<float>(i), 12.f});
+        shard->AddComponent<BoxCollider>()->SetSize(shardSize);
+        shard->AddComponent<Rigidbody>()->mass = 0.2f;
+    }
+    fractured->SetActive(false);
+    auto* look = crate->AddComponent<CrashCrate>();
+    look->wholeCrate = whole->GetComponent<MeshRenderer>();
+    look->boxCollider = box;
+    look->fracturedCrate = fractured;
+    auto* part = crate->AddComponent<DestructableWallPart>();
+    part->myRb = rb;
+    part->isCrate = true;
+    part->connectedCrashCrate = look;
+    return crate;
+}
+
 }  // namespace
+
+GameObject* MakeDestructibleWallTemplate(bool isCrates) {
+    const MaterialPtr brick = MakeMaterial(Color(0.85f, 0.45f, 0.3f), "Brick");
+    const MaterialPtr wood = MakeMaterial(Color(0.78f, 0.55f, 0.3f), "Crate Wood");
+    const MaterialPtr band = MakeMaterial(Color(0.45f, 0.3f, 0.16f), "Crate Band");
+    const MaterialPtr plank = MakeMaterial(Color(0.5f, 0.5f, 0.55f), "Wall Base");
+    const MaterialPtr marker = MakeMaterial(Color(1.f, 0.2f, 0.8f), "Wall Marker");
+
+    GameObject* root =
+        Engine::Get().CreateTemplate(isCrates ? templates::kCrateWall : templates::kDestructibleWall);
+    auto* manager = root->AddComponent<DestructabelWallManager>();
+    GameObject* markers = Node("Markers", root->transform());
+    // Loose pieces land on this floor (the tiles are triggers).
+    GameObject* floor = Node("Floor", markers->transform(), {0, -0.1f, 0});
+    floor->AddComponent<BoxCollider>()->SetSize({4.5f, 0.2f, 4.5f});
+    const MeshPtr sphere = primitives::Shared(PrimitiveType::Sphere);
+    // Well beyond the wall: the train draws it 2 units nearer at every attempt.
+    manager->endDestination =
+        AddMesh("End Destination", markers->transform(), sphere, marker, {0, 0.1f, 6.f}, Vec3(0.2f))
+            ->transform();
+    manager->leaderDestination =
+        AddMesh("Leader Destination", markers->transform(), sphere, marker, {0, 0.1f, -1.2f}, Vec3(0.2f))
+            ->transform();
+
+    for (int row = 0; row < 3; ++row) {
+        const float z = (static_cast<float>(row) - 1.f) * 0.45f;
+        GameObject* group = Node("Row " + std::to_string(row + 1), root->transform());
+        group->layer = Layers::kDestructableWall;
+        // What the slide finds one tile ahead; it goes with the row.
+        auto* detector = group->AddComponent<BoxCollider>();
+        detector->SetTrigger(true);
+        detector->SetSize({1.5f, 0.9f, 0.44f});
+        detector->SetCenter({0, 0.4f, z});
+        AddMesh("Base", group->transform(), primitives::Box(Vec3(1.46f, 0.06f, 0.4f)), plank, {0, 0.03f, z});
+        if (isCrates)
+            Crate(group->transform(), {0, 0.06f, z}, wood, band);
+        else
+            Brick(group->transform(), {0, 0.46f, z}, brick);
+    }
+    return root;
+}
+
+GameObject* MakeShooterTemplate() {
+    const MaterialPtr steel = MakeMaterial(Color(0.35f, 0.38f, 0.45f), "Shooter");
+    const MaterialPtr ballMat = MakeMaterial(Color(0.15f, 0.15f, 0.18f), "Ball");
+    GameObject* root = Engine::Get().CreateTemplate(templates::kShooter);
+    AddMesh("Barrel", root->transform(), primitives::Shared(PrimitiveType::Cylinder), steel, {0, 0.5f, 0},
+            {0.3f, 0.5f, 0.3f}, {90, 0, 0});
+    GameObject* spawn = Node("Spawn Point", root->transform(), {0, 0.5f, 0.4f});
+    GameObject* target = Node("Target", root->transform(), {0, 0.5f, 4.5f});
+    GameObject* ball = AddMesh("Ball", root->transform(), primitives::Shared(PrimitiveType::Sphere), ballMat,
+                               {0, 0.5f, 0.4f}, Vec3(0.25f));
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->mass = 0.05f;
+    ball->SetActive(false);
+    auto* shooter = root->AddComponent<Shooter>();
+    shooter->ball = ball;
+    shooter->spawnPoint = spawn->transform();
+    shooter->target = target->transform();
+    shooter->shootEvery = 2.f;
+    return root;
+}
 
 GameObject* MakeBreakableWallTemplate() {
     const MaterialPtr body = MakeMaterial(Color(0.35f, 0.62f, 0.95f), "Breakable Wall");
@@ -125,6 +248,9 @@ void RegisterWallTemplates() {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());
     };
     put(templates::kBreakableWall, MakeBreakableWallTemplate);
+    put(templates::kDestructibleWall, [] { return MakeDestructibleWallTemplate(false); });
+    put(templates::kCrateWall, [] { return MakeDestructibleWallTemplate(true); });
+    put(templates::kShooter, MakeShooterTemplate);
 }
 
 }  // namespace tt::game

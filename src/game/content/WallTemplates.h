@@ -12,6 +12,12 @@ namespace tt::game {
 namespace templates {
 /// BreakableWall on its "Wall" child (amount, width, directionNeeded, isSpecialRigidBodyWall, ...).
 inline constexpr const char* kBreakableWall = "Breakable Wall";
+/// DestructabelWallManager on the root (successDirection, rollBackDirection); three rows of bricks.
+inline constexpr const char* kDestructibleWall = "Destructible Wall";
+/// The same wall built of crates that shatter.
+inline constexpr const char* kCrateWall = "Crate Wall";
+/// A Shooter with its ball, spawn point and target (shootEvery).
+inline constexpr const char* kShooter = "Shooter";
 }  // namespace templates
 
 /// Registers every wall template not yet in the engine's registry (safe to call again).
@@ -20,5 +26,10 @@ void RegisterWallTemplates();
 /// Root at ground level, unrotated; its "Wall" child carries the BreakableWall in the wall's frame
 /// (x across, y towards the arriving train, z up), nine contact spots laid out for width 4.5.
 GameObject* MakeBreakableWallTemplate();
+/// Root on its cell: child 0 holds the markers and a solid floor for loose pieces; every further
+/// child is a group (a trigger on the destructible-wall layer that the slide finds, one base plank
+/// that is no piece, and the pieces). `isCrates` builds crate pieces instead of bricks.
+GameObject* MakeDestructibleWallTemplate(bool isCrates);
+GameObject* MakeShooterTemplate();
 
 }  // namespace tt::game

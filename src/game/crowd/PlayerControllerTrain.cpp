@@ -421,6 +421,8 @@ Routine PlayerControllerTrain::MoveOnMap() {
     for (size_t i = 0; i < tail.size(); ++i)
         if (Follower* car = tail[i].get())
             if (TroopsHolder* h = car->myTroopsHolder.get()) h->DoSignWave(static_cast<float>(i) * 0.08f);
+    // A jelly wall the train stopped against wobbles.
+    ForEachHolder([](TroopsHolder& h) { h.JiggleFrontWall(); });
 }
 
 void PlayerControllerTrain::AddFollower() {

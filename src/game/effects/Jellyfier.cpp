@@ -68,7 +68,8 @@ void Jellyfier::UpdateVertices() {
 }
 
 void Jellyfier::ApplyPressureToPoint(Vec3 point, float pressure) {
-    const Transform& node = *transform();
+    // Vertices live in the space of the mesh's own object, which may be a child of this one.
+    const Transform& node = meshFilter ? *meshFilter->transform() : *transform();
     for (JellyVertex& v : jellyVertices) v.ApplyPressureToVertex(node, point, pressure);
 }
 

@@ -576,6 +576,8 @@ void Stickman::ReturnToLineDestructableWall(bool isSpecialRbWall) {
 }
 
 Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
+    // A charge still waiting to reach its target would fire later, far from any wall.
+    StopRoutine(*this, "CustomRigidBodyForWall");
     NavMeshAgent* agent = myNavMeshAgent.get();
     if (isSpecialRbWall) {
         AddRemoveCustomRb(false);
@@ -587,7 +589,11 @@ Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
         if (!train || !train->temporaryStopSwipes) break;
         co_await NextFrame();
     }
-    if (NavMeshAgent* a = myNavMeshAgent.get()) a->SetEnabled(false);
+    // Off until the next move; that move must not find it still braked.
+    if (NavMeshAgent* a = myNavMeshAgent.get()) {
+        a->SetEnabled(false);
+        a->isStopped = false;
+    }
     co_await Seconds(0.05f);
     Transform* home = oldParent ? oldParent.get() : homeNode.get();
     Transform* t = transform();

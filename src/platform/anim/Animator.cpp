@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,77 @@ namespace {
 constexpr int kMaxLoopsPerAdvance = 16;
 }  // namespace
 
+namespace {
+
+uint64_t HashBytes(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// Poses evaluated in this frame, by everything they depend on: animators of one controller in the
+// same state at the same time (a marching army) evaluate it once. Pose functions are pure, so a
+// shared pose is the pose each would have made.
+class PoseCache {
+public:
+    struct Key {
+        const AnimatorController* controller;
+        uint64_t restHash;
+        int state;
+        float time;
+        int fromState;
+        float fromTime;
+        float weight;
+        bool operator==(const Key&) const = default;
+    };
+
+    const std::vector<BonePose>* Find(const Key& key, const std::vector<BonePose>& rest) {
+        Roll();
+        for (size_t i = 0; i < used_; ++i) {
+            const Entry& e = entries_[i];
+            if (e.key == key && e.rest.size() == rest.size() &&
+                std::memcmp(e.rest.data(), rest.data(), rest.size() * sizeof(BonePose)) == 0)
+                return &e.pose;
+        }
+        return nullptr;
+    }
+    std::vector<BonePose>& Add(const Key& key, const std::vector<BonePose>& rest,
+                               std::shared_ptr<const AnimatorController> keep) {
+        // A few distinct poses a frame are the common case; past that, start over.
+        if (used_ == kMaxEntries) used_ = 0;
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
+        e.key = key;
+        e.rest.assign(rest.begin(), rest.end());
+        e.keep = std::move(keep);
+        return e.pose;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 64;
+    struct Entry {
+        Key key{};
+        std::vector<BonePose> rest, pose;
+        std::shared_ptr<const AnimatorController> keep;  // so no other controller takes its address
+    };
+    void Roll() {
+        if (frame_ == Time::frameCount) return;
+        frame_ = Time::frameCount;
+        used_ = 0;
+        for (Entry& e : entries_) e.keep.reset();
+    }
+    int frame_ = -1;
+    size_t used_ = 0;
+    std::vector<Entry> entries_;
+};
+
+PoseCache& Cache() {
+    static PoseCache cache;
+    return cache;
+}
+
+}  // namespace
+
 Animator::Animator(const Animator& o)
     : Component(o),
       controller(o.controller),
@@ -21,6 +93,7 @@ Animator::Animator(const Animator& o)
       updateMode(o.updateMode),
       rest_(o.rest_),
       restCaptured_(o.restCaptured_),
+      restHash_(o.restHash_),
       state_(o.state_),
       time_(o.time_),
       enteredFresh_(o.enteredFresh_),
@@ -59,6 +132,7 @@ void Animator::Bind() {
             restCaptured_[i] = true;
         }
     }
+    restHash_ = HashBytes(rest_.data(), rest_.size() * sizeof(BonePose));
     bound_ = true;
 }
 
@@ -215,28 +289,38 @@ void Animator::FireEvents(const AnimatorState& s, float from, float to, bool inc
 void Animator::Apply() {
     if (!controller || state_ < 0) return;
     const size_t n = bones_.size();
-    auto sample = [&](int index, float time, std::vector<BonePose>& out) {
-        const AnimatorState& s = controller->states[static_cast<size_t>(index)];
-        out.assign(rest_.begin(), rest_.end());
-        if (!s.pose) return;
-        PoseContext ctx{time, NormalizedOf(s, time), rest_};
-        if (!s.loop) ctx.time = std::min(time, s.length);
-        s.pose(ctx, out);
-    };
-    sample(state_, time_, scratchA_);
-    if (fromState_ >= 0 && blendDuration_ > 0) {
-        sample(fromState_, fromTime_, scratchB_);
-        float w = math::Clamp01(blendElapsed_ / blendDuration_);
-        for (size_t i = 0; i < n; ++i) {
-            scratchA_[i].position = math::LerpUnclamped(scratchB_[i].position, scratchA_[i].position, w);
-            scratchA_[i].rotation = math::Slerp(scratchB_[i].rotation, scratchA_[i].rotation, w);
+    const bool blending = fromState_ >= 0 && blendDuration_ > 0;
+    const float w = blending ? math::Clamp01(blendElapsed_ / blendDuration_) : 0.f;
+    const PoseCache::Key key{controller.get(),           restHash_, state_, time_, blending ? fromState_ : -1,
+                             blending ? fromTime_ : 0.f, w};
+    const std::vector<BonePose>* pose = Cache().Find(key, rest_);
+    if (!pose) {
+        static std::vector<BonePose> from;
+        auto sample = [&](int index, float time, std::vector<BonePose>& out) {
+            const AnimatorState& s = controller->states[static_cast<size_t>(index)];
+            out.assign(rest_.begin(), rest_.end());
+            if (!s.pose) return;
+            PoseContext ctx{time, NormalizedOf(s, time), rest_};
+            if (!s.loop) ctx.time = std::min(time, s.length);
+            s.pose(ctx, out);
+        };
+        std::vector<BonePose>& out = Cache().Add(key, rest_, controller);
+        sample(state_, time_, out);
+        if (blending) {
+            sample(fromState_, fromTime_, from);
+            for (size_t i = 0; i < n; ++i) {
+                out[i].position = math::LerpUnclamped(from[i].position, out[i].position, w);
+                out[i].rotation = math::Slerp(from[i].rotation, out[i].rotation, w);
+            }
         }
+        pose = &out;
     }
     for (size_t i = 0; i < n; ++i) {
         Transform* t = bones_[i].get();
         if (!t) continue;
-        if (t->localPosition() != scratchA_[i].position) t->SetLocalPosition(scratchA_[i].position);
-        if (t->localRotation() != scratchA_[i].rotation) t->SetLocalRotation(scratchA_[i].rotation);
+        const BonePose& p = (*pose)[i];
+        if (t->localPosition() != p.position) t->SetLocalPosition(p.position);
+        if (t->localRotation() != p.rotation) t->SetLocalRotation(p.rotation);
     }
 }
 

@@ -70,7 +70,7 @@ private:
     std::vector<Ref<Transform>> bones_;
     std::vector<BonePose> rest_;
     std::vector<bool> restCaptured_;
-    std::vector<BonePose> scratchA_, scratchB_;
+    uint64_t restHash_ = 0;
     bool bound_ = false;
 
     int state_ = -1;

@@ -27,7 +27,8 @@ struct PoseContext {
     std::span<const BonePose> rest;
 };
 
-/// Writes the pose of every bone it animates into `out` (which starts as the rest pose).
+/// Writes the pose of every bone it animates into `out` (which starts as the rest pose). Must
+/// depend on its arguments only: animators in the same state at the same time share one call.
 using PoseFunction = std::function<void(const PoseContext&, std::span<BonePose> out)>;
 
 /// A call to components at a normalised time of a state, once per loop.

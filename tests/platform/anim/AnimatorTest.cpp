@@ -8,6 +8,7 @@
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 
 using namespace tt;
@@ -216,6 +217,60 @@ TEST(AnimatorControllerTest, ValidateListsEveryProblem) {
         "duplicate state \"A\"; state \"A\" leads to unknown \"Nowhere\"; event \"Late\" of \"A\" is outside "
         "0..1; default state \"Missing\" is unknown; trigger \"T\" leads to unknown state \"Gone\"");
     EXPECT_EQ(TestController()->Validate(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Animators that share a controller may share an evaluated pose only when everything it depends
+// on is equal: each case's unit must end where a unit animated alone ends.
+TEST(AnimatorPoseSharing, EachUnitGetsThePoseOfItsOwnStateTimeBlendAndRest) {
+    struct Unit {
+        const char* name;
+        Vec3 rest;
+        const char* trigger;  // after the first advance
+        float first, second;  // seconds advanced before and after the trigger
+    };
+    const Unit units[] = {
+        {"same", {0, 1, 0}, "GoB", 0.1f, 0.3f},       {"same twin", {0, 1, 0}, "GoB", 0.1f, 0.3f},
+        {"other rest", {0, 2, 0}, "GoB", 0.1f, 0.3f}, {"other time", {0, 1, 0}, "GoB", 0.1f, 0.35f},
+        {"mid blend", {0, 1, 0}, "GoB", 0.1f, 0.05f}, {"no trigger", {0, 1, 0}, "", 0.1f, 0.3f},
+    };
+    auto controller = TestController();
+    auto run = [&](const Unit& u, bool together, std::vector<Animator*>* all) {
+        GameObject* root = GameObject::Create(u.name);
+        Transform* arm = GameObject::Create("Arm", root->transform())->transform();
+        arm->SetLocalPosition(u.rest);
+        auto* a = root->AddComponent<Animator>();
+        a->SetController(controller);
+        if (together) {
+            all->push_back(a);
+            return arm;
+        }
+        a->Advance(u.first);
+        if (*u.trigger) a->SetTrigger(u.trigger);
+        a->Advance(u.second);
+        return arm;
+    };
+    Engine engine;
+    std::vector<Animator*> together;
+    std::vector<Transform*> shared, alone;
+    for (const Unit& u : units) shared.push_back(run(u, true, &together));
+    // Every animator steps in the same frame, as an army does.
+    for (size_t i = 0; i < together.size(); ++i) together[i]->Advance(units[i].first);
+    for (size_t i = 0; i < together.size(); ++i)
+        if (*units[i].trigger) together[i]->SetTrigger(units[i].trigger);
+    for (size_t i = 0; i < together.size(); ++i) together[i]->Advance(units[i].second);
+    for (const Unit& u : units) {
+        ++Time::frameCount;  // alone: nothing left over from the others
+        alone.push_back(run(u, false, nullptr));
+    }
+    for (size_t i = 0; i < std::size(units); ++i) {
+        EXPECT_EQ(shared[i]->localPosition(), alone[i]->localPosition()) << units[i].name;
+        EXPECT_EQ(shared[i]->localRotation(), alone[i]->localRotation()) << units[i].name;
+    }
+    EXPECT_NE(shared[0]->localPosition(), shared[2]->localPosition()) << "the rest pose shows through";
 }
 
 }  // namespace
