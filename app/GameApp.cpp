@@ -15,6 +15,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Font.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
@@ -60,6 +62,8 @@ int RunGame(const RunOptions& opt) {
         return 1;
     }
     Random::InitState(opt.seed);
+    // The baked glyph atlas outlives the run: later starts read it instead of baking it again.
+    Font::SetDefaultCacheFile(folder.Value().Path() / "font-atlas.cache");
     game::SystemsOptions systemsOptions;
     systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
     game::GameSystems systems(systemsOptions);
@@ -149,6 +153,12 @@ int RunGame(const RunOptions& opt) {
         WindowDesc desc;
         desc.width = opt.windowWidth;
         desc.height = opt.windowHeight;
+        desc.vsync = !opt.uncapped;
+        if (opt.uncapped) {
+            // Scripted runs on a software renderer: the picture matters less than the pace.
+            RenderSettings::antiAliasing = 0;
+            RenderSettings::shadowMapSize = 512;
+        }
         auto window = Window::Open(desc, error);
         if (!window) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";
@@ -160,7 +170,8 @@ int RunGame(const RunOptions& opt) {
         loop.maxFrames = opt.frames;
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
-        if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
+        loop.uncapped = opt.uncapped;
         if (frameStats.isOpen())
             loop.onFrame = [&frameStats](double renderMs, double totalMs) {
                 frameStats.Add(renderMs, totalMs);

@@ -19,12 +19,14 @@
 namespace tt::bench {
 namespace {
 
-void BM_PlayLevelScript(benchmark::State& state, const std::string& level) {
+// A script is named after its level, with "-variant" for other ways through it.
+void BM_PlayLevelScript(benchmark::State& state, const std::string& name) {
+    const std::string level = name.substr(0, name.find('-'));
     Log::SetEchoToStderr(false);
     InputScript script;
     std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (level + ".input")).string(),
-                           script, error)) {
+    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string(), script,
+                           error)) {
         state.SkipWithError(error.c_str());
         return;
     }

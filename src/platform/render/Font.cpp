@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,12 @@ namespace tt {
 namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
+
+uint64_t Fnv(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
 constexpr int kAtlasWidth = 1024;
 
 std::vector<uint32_t> BakedCodepoints() {
@@ -47,13 +54,24 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+namespace {
+std::filesystem::path& DefaultCacheFile() {
+    static std::filesystem::path file;
+    return file;
+}
+}  // namespace
+
+void Font::SetDefaultCacheFile(std::filesystem::path file) {
+    DefaultCacheFile() = std::move(file);
+}
+
 Font& Font::Default() {
     static Font font;
     static bool tried = false;
     if (!tried) {
         tried = true;
         std::string error;
-        if (!font.Load(kDefaultPath, &error)) Log::Error("font: " + error);
+        if (!font.Load(kDefaultPath, &error, DefaultCacheFile())) Log::Error("font: " + error);
     }
     return font;
 }
@@ -62,7 +80,7 @@ Font::~Font() {
     delete static_cast<stbtt_fontinfo*>(info_);
 }
 
-bool Font::Load(const std::string& path, std::string* error) {
+bool Font::Load(const std::string& path, std::string* error, const std::filesystem::path& cacheFile) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open " + path;
@@ -88,8 +106,22 @@ bool Font::Load(const std::string& path, std::string* error) {
     descent_ = desc * unitScale_;
     lineGap_ = (asc - desc + gap) * unitScale_;
 
-    float bakeScale = stbtt_ScaleForPixelHeight(info, kBakeSize);
     codepoints_ = BakedCodepoints();
+    atlasFromCache_ = false;
+    const uint64_t fontHash = Fnv(ttf_.data(), ttf_.size());
+    if (!cacheFile.empty() && ReadCache(cacheFile, fontHash)) {
+        atlasFromCache_ = true;
+    } else {
+        Bake(stbtt_ScaleForPixelHeight(info, kBakeSize));
+        if (!cacheFile.empty()) WriteCache(cacheFile, fontHash);
+    }
+    loaded_ = true;
+    ++version_;
+    return true;
+}
+
+void Font::Bake(float bakeScale) {
+    auto* info = static_cast<stbtt_fontinfo*>(info_);
     glyphs_.assign(codepoints_.size(), Glyph{});
     struct Bitmap {
         unsigned char* pixels;
@@ -137,9 +169,97 @@ bool Font::Load(const std::string& path, std::string* error) {
                         atlas_.begin() + (static_cast<size_t>(glyphs_[k].y + row) * atlasW_ + glyphs_[k].x));
         stbtt_FreeSDF(b.pixels, nullptr);
     }
-    loaded_ = true;
-    ++version_;
+}
+
+// The cache: a header naming what was baked (format, bake settings, the font file's hash), the
+// glyph table, the atlas, and a checksum of everything before it.
+namespace {
+constexpr char kCacheMagic[8] = {'T', 'T', 'A', 'T', 'L', 'A', 'S', '1'};
+
+struct CacheHeader {
+    char magic[8];
+    uint64_t fontHash;
+    uint64_t settingsHash;
+    int32_t atlasW, atlasH;
+    uint32_t glyphCount;
+    uint32_t reserved;
+};
+
+uint64_t SettingsHash(const std::vector<uint32_t>& codepoints) {
+    const float size = Font::kBakeSize;
+    const int spread = Font::kSpread, width = kAtlasWidth;
+    uint64_t h = Fnv(&size, sizeof size);
+    h = Fnv(&spread, sizeof spread, h);
+    h = Fnv(&width, sizeof width, h);
+    return Fnv(codepoints.data(), codepoints.size() * sizeof(uint32_t), h);
+}
+}  // namespace
+
+bool Font::ReadCache(const std::filesystem::path& file, uint64_t fontHash) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < sizeof(CacheHeader) + sizeof(uint64_t)) return false;
+    CacheHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    const size_t glyphBytes = static_cast<size_t>(h.glyphCount) * sizeof(Glyph);
+    if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.fontHash != fontHash ||
+        h.settingsHash != SettingsHash(codepoints_) || h.glyphCount != codepoints_.size() ||
+        h.atlasW != kAtlasWidth || h.atlasH <= 0 || h.atlasH > 16 * kAtlasWidth)
+        return false;
+    const size_t atlasBytes = static_cast<size_t>(h.atlasW) * static_cast<size_t>(h.atlasH);
+    const size_t payload = sizeof h + glyphBytes + atlasBytes;
+    if (bytes.size() != payload + sizeof(uint64_t)) return false;
+    uint64_t sum = 0;
+    std::memcpy(&sum, bytes.data() + payload, sizeof sum);
+    if (sum != Fnv(bytes.data(), payload)) return false;
+    glyphs_.resize(h.glyphCount);
+    std::memcpy(glyphs_.data(), bytes.data() + sizeof h, glyphBytes);
+    for (const Glyph& g : glyphs_)
+        if (g.x < 0 || g.y < 0 || g.w < 0 || g.h < 0 || g.x + g.w > h.atlasW || g.y + g.h > h.atlasH)
+            return false;
+    atlasW_ = h.atlasW;
+    atlasH_ = h.atlasH;
+    atlas_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sizeof h + glyphBytes),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(payload));
     return true;
+}
+
+void Font::WriteCache(const std::filesystem::path& file, uint64_t fontHash) const {
+    CacheHeader h{};
+    std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
+    h.fontHash = fontHash;
+    h.settingsHash = SettingsHash(codepoints_);
+    h.atlasW = atlasW_;
+    h.atlasH = atlasH_;
+    h.glyphCount = static_cast<uint32_t>(glyphs_.size());
+    std::vector<char> bytes(sizeof h);
+    std::memcpy(bytes.data(), &h, sizeof h);
+    const auto* glyphs = reinterpret_cast<const char*>(glyphs_.data());
+    bytes.insert(bytes.end(), glyphs, glyphs + glyphs_.size() * sizeof(Glyph));
+    bytes.insert(bytes.end(), atlas_.begin(), atlas_.end());
+    const uint64_t sum = Fnv(bytes.data(), bytes.size());
+    const auto* sumBytes = reinterpret_cast<const char*>(&sum);
+    bytes.insert(bytes.end(), sumBytes, sumBytes + sizeof sum);
+    // Written aside and renamed, so a reader never sees half a file.
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            Log::Info("font: cannot write the atlas cache " + tmp.string() + "; baking at every start");
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        Log::Info("font: cannot write the atlas cache " + file.string() + " (" + ec.message() + ")");
+        std::filesystem::remove(tmp, ec);
+    }
 }
 
 const Glyph* Font::Find(uint32_t codepoint) const {

@@ -4,6 +4,7 @@
 // the atlas on first use.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,15 @@ public:
     static Font& Default();
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    /// Loads and bakes; returns false with `error` set on a missing or malformed file.
-    bool Load(const std::string& path, std::string* error);
+    /// Loads and bakes; returns false with `error` set on a missing or malformed file. With a
+    /// cache file, the atlas baked for this very font file is read from it, and a missing, stale
+    /// or damaged cache is baked again and rewritten (a cache that cannot be written is skipped).
+    bool Load(const std::string& path, std::string* error, const std::filesystem::path& cacheFile = {});
     bool loaded() const { return loaded_; }
+    /// Whether the last Load took its atlas from the cache file.
+    bool atlasFromCache() const { return atlasFromCache_; }
+    /// The cache file Default() loads with (set before the first text is measured or drawn).
+    static void SetDefaultCacheFile(std::filesystem::path file);
 
     /// Pixel size the atlas was baked at (ascender to descender).
     static constexpr float kBakeSize = 48.f;
@@ -60,9 +67,13 @@ public:
 
 private:
     const Glyph* Find(uint32_t codepoint) const;
+    void Bake(float bakeScale);
+    bool ReadCache(const std::filesystem::path& file, uint64_t fontHash);
+    void WriteCache(const std::filesystem::path& file, uint64_t fontHash) const;
     float Advance(uint32_t a, uint32_t b, float scale) const;
 
     bool loaded_ = false;
+    bool atlasFromCache_ = false;
     std::vector<unsigned char> ttf_;
     std::vector<uint32_t> codepoints_;
     std::vector<Glyph> glyphs_;

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/render/Font.h"
@@ -224,6 +232,70 @@ TEST(FontTest, MeasuresLinesAndWidths) {
     std::string error;
     EXPECT_FALSE(broken.Load("/nonexistent.ttf", &error));
     EXPECT_EQ(error, "cannot open /nonexistent.ttf");
+}
+
+}  // namespace
+}  // namespace tt
+
+namespace tt {
+namespace {
+
+// The baked atlas kept in a cache file: reused while it matches the font, baked again otherwise.
+TEST(FontAtlasCache, ReusedWhileItMatchesAndBakedAgainOtherwise) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tt-font-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto cache = dir / "atlas.cache";
+    const std::string other = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    Font baked;
+    ASSERT_TRUE(baked.Load(Font::kDefaultPath, nullptr));
+    auto sameAsBaked = [&](const Font& f) {
+        return f.atlas() == baked.atlas() && f.atlasHeight() == baked.atlasHeight() &&
+               f.Measure("Troop Train 1234 \xC3\x97", 32) == baked.Measure("Troop Train 1234 \xC3\x97", 32);
+    };
+    auto damage = [&](auto&& change) {
+        std::ifstream in(cache, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        change(bytes);
+        std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const char* font;
+        bool fromCache;
+    };
+    const Step steps[] = {
+        {"no cache yet", [] {}, Font::kDefaultPath, false},
+        {"the cache just written", [] {}, Font::kDefaultPath, true},
+        {"cut short", [&] { damage([](std::string& b) { b.resize(b.size() / 2); }); }, Font::kDefaultPath,
+         false},
+        {"rewritten after the cut", [] {}, Font::kDefaultPath, true},
+        {"one atlas byte flipped", [&] { damage([](std::string& b) { b[b.size() / 2] ^= 0x5A; }); },
+         Font::kDefaultPath, false},
+        {"another font file", [] {}, other.c_str(), false},
+        {"back to the game font", [] {}, Font::kDefaultPath, false},
+        {"and kept", [] {}, Font::kDefaultPath, true},
+    };
+    for (const Step& s : steps) {
+        s.before();
+        Font f;
+        std::string error;
+        ASSERT_TRUE(f.Load(s.font, &error, cache)) << s.what << ": " << error;
+        EXPECT_EQ(f.atlasFromCache(), s.fromCache) << s.what;
+        if (std::string(s.font) == Font::kDefaultPath) {
+            EXPECT_TRUE(sameAsBaked(f)) << s.what;
+        }
+    }
+
+    // A cache that cannot be written costs nothing but the bake.
+    Font f;
+    ASSERT_TRUE(f.Load(Font::kDefaultPath, nullptr, dir / "missing" / "atlas.cache"));
+    EXPECT_FALSE(f.atlasFromCache());
+    EXPECT_TRUE(sameAsBaked(f));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
