@@ -66,6 +66,7 @@ int RunGame(const RunOptions& opt) {
     Font::SetDefaultCacheFile(folder.Value().Path() / "font-atlas.cache");
     game::SystemsOptions systemsOptions;
     systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
+    systemsOptions.audioConfig.openDeviceAfterFirstFrame = true;
     game::GameSystems systems(systemsOptions);
     Engine& engine = systems.engine;
     auto& services = game::Services();
