@@ -91,6 +91,10 @@ void Island(Transform* world, Scatter& s, Vec3 centre, float pitch) {
     const float radius = pitch * s.Range(0.35f, 0.6f);
     Piece("Shore", island->transform(), PrimitiveType::Cylinder, sceneryTint::SHORE, {0, 0.02f, 0},
           Vec3(radius * 2.f, 0.12f, radius * 2.f), false);
+    GameObject* shallows =
+        Piece("Shallows", island->transform(), PrimitiveType::Cylinder, sceneryTint::SHALLOWS,
+              {0, -0.005f, 0}, Vec3(radius * 2.9f, 0.01f, radius * 2.9f), false);
+    shallows->GetComponent<MeshRenderer>()->receiveShadows = false;
     const float roll = s.Range(0.f, 1.f);
     if (roll < 0.55f) {
         Tree(island->transform(), s, Vec3(0, 0.1f, 0));
@@ -104,20 +108,28 @@ void Island(Transform* world, Scatter& s, Vec3 centre, float pitch) {
 
 /// The bonus area keeps its own patch of water, which turns to another colour during the jump;
 /// it rises just above the world's water so that change shows, and rests in the theme's colour.
-void WearTheBonusWater() {
+/// Its lane and plaza are ground like the tiles.
+void WearTheBonusArea() {
     const ThemeManager* tm = ThemeManager::sharedInstance.get();
-    const MaterialPtr themed = tm ? tm->GetWaterMaterial() : nullptr;
+    const MaterialPtr water = tm ? tm->GetWaterMaterial() : nullptr;
+    const MaterialPtr ground = tm ? tm->GetGroundMaterial() : nullptr;
     for (CastleManager* castle : FindObjectsOfType<CastleManager>()) {
-        MeshRenderer* water = castle->waterMesh.get();
-        if (!water) continue;
-        Transform* t = water->transform();
-        const Bounds b = water->bounds();
+        for (const char* name : {"Bonus Lane", "Bonus Plaza"})
+            if (Transform* t = castle->transform()->Find(name))
+                if (auto* r = t->gameObject()->GetComponent<MeshRenderer>(); r && ground) {
+                    r->SetSharedMaterial(ground);
+                    Themed(t->gameObject(), meshType::GROUND);
+                }
+        MeshRenderer* patch = castle->waterMesh.get();
+        if (!patch) continue;
+        Transform* t = patch->transform();
         const Vec3 p = t->position();
-        t->SetPosition(Vec3(p.x, p.y + (kWaterLevel + 0.02f - b.max().y), p.z));
-        if (!themed) continue;
-        castle->normalWaterMat = themed;
-        water->SetSharedMaterial(themed);
-        Themed(water->gameObject(), meshType::WATER);
+        t->SetPosition(Vec3(p.x, p.y + (kWaterLevel + 0.02f - patch->bounds().max().y), p.z));
+        patch->receiveShadows = false;
+        if (!water) continue;
+        castle->normalWaterMat = water;
+        patch->SetSharedMaterial(water);
+        Themed(patch->gameObject(), meshType::WATER);
     }
 }
 
@@ -185,7 +197,7 @@ GameObject* BuildWorldScenery(const LevelDesc& desc) {
         Themed(water, meshType::WATER);
     }
 
-    WearTheBonusWater();
+    WearTheBonusArea();
 
     Scatter scatter(NameSeed(desc.name));
     for (int r = 0; r < gridH; ++r)

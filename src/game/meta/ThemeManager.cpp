@@ -99,7 +99,7 @@ std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
         {"Autumn",
          {0.55f, 0.3f, 0.32f},
          {0.86f, 0.66f, 0.42f},
-         {0.16f, 0.45f, 0.6f},
+         {0.2f, 0.52f, 0.72f},
          {0.98f, 0.8f, 0.62f},
          {0.6f, 0.55f, 0.52f},
          {0.93f, 0.45f, 0.15f},
@@ -131,9 +131,12 @@ std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
         // The far water fades into the sky, so the horizon has no edge.
         t->fogColor = l.sky;
         t->ambientLight = l.ambient;
+        // Shallow water round the islands: the water's colour lifted towards white.
+        const Color shallows = Color::Lerp(l.water, Color(1.f, 1.f, 1.f), 0.35f);
         t->sceneryMaterials = {MakeMaterial(l.foliage, name + " foliage"),
                                MakeMaterial(l.trunk, name + " trunk"), MakeMaterial(l.rock, name + " rock"),
-                               MakeMaterial(l.shore, name + " shore")};
+                               MakeMaterial(l.shore, name + " shore"),
+                               MakeMaterial(shallows, name + " shallows")};
         out.push_back(std::move(t));
     }
     return out;

@@ -12,7 +12,7 @@
 namespace tt::game {
 
 /// Which tint of a theme a piece of edge scenery wears.
-enum class sceneryTint { FOLIAGE = 0, TRUNK = 1, ROCK = 2, SHORE = 3 };
+enum class sceneryTint { FOLIAGE = 0, TRUNK = 1, ROCK = 2, SHORE = 3, SHALLOWS = 4 };
 
 struct ThemeSOS {
     std::string name;
@@ -31,4 +31,4 @@ struct ThemeSOS {
 
 }  // namespace tt::game
 
-TT_ENUM_NAMES(tt::game::sceneryTint, "FOLIAGE", "TRUNK", "ROCK", "SHORE");
+TT_ENUM_NAMES(tt::game::sceneryTint, "FOLIAGE", "TRUNK", "ROCK", "SHORE", "SHALLOWS");

@@ -99,6 +99,8 @@ TEST(ThemeManager, ABuiltLevelWearsTheCurrentThemeEverywhere) {
                 ++waters;
                 break;
             case meshType::SCENERY:
+                ASSERT_LT(static_cast<size_t>(a->myTint), theme.sceneryMaterials.size())
+                    << a->gameObject()->name;
                 expected = theme.sceneryMaterials[static_cast<size_t>(a->myTint)];
                 ++scenery;
                 break;
@@ -115,7 +117,8 @@ TEST(ThemeManager, ABuiltLevelWearsTheCurrentThemeEverywhere) {
                 }
         }
     }
-    EXPECT_EQ(grounds, 10 + 1);  // every tile (the start's included) and the fight arena
+    // Every tile (the start's included), the fight arena, and the bonus area's lane and plaza.
+    EXPECT_EQ(grounds, 10 + 1 + 2);
     EXPECT_EQ(walls, 1);
     EXPECT_EQ(waters, 2);  // the world's and the bonus area's own patch
     EXPECT_GT(scenery, 0);
