@@ -16,6 +16,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Font.h"
+#include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
@@ -65,6 +66,7 @@ int RunGame(const RunOptions& opt) {
     Font::SetDefaultCacheFile(folder.Value().Path() / "font-atlas.cache");
     game::SystemsOptions systemsOptions;
     systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
+    systemsOptions.audioConfig.openDeviceAfterFirstFrame = true;
     game::GameSystems systems(systemsOptions);
     Engine& engine = systems.engine;
     auto& services = game::Services();
@@ -152,6 +154,12 @@ int RunGame(const RunOptions& opt) {
         WindowDesc desc;
         desc.width = opt.windowWidth;
         desc.height = opt.windowHeight;
+        desc.vsync = !opt.uncapped;
+        if (opt.uncapped) {
+            // Scripted runs on a software renderer: the picture matters less than the pace.
+            RenderSettings::antiAliasing = 0;
+            RenderSettings::shadowMapSize = 512;
+        }
         auto window = Window::Open(desc, error);
         if (!window) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";
@@ -163,7 +171,8 @@ int RunGame(const RunOptions& opt) {
         loop.maxFrames = opt.frames;
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
-        if (!opt.screenshotFile.empty()) loop.fixedDeltaTime = 1.f / 60.f;
+        if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
+        loop.uncapped = opt.uncapped;
         if (frameStats.isOpen())
             loop.onFrame = [&frameStats](double renderMs, double totalMs) {
                 frameStats.Add(renderMs, totalMs);

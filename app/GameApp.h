@@ -19,6 +19,7 @@ struct RunOptions {
     std::string screenshotFile;
     float screenshotAt = 0.f;
     float instantWinAt = -1.f;
+    bool uncapped = false;  // window mode: fixed 1/60 s frames, drawn as fast as they can be
     int windowWidth = 540;  // window mode only
     int windowHeight = 960;
     bool dumpScene = false;

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", opt.screenshotFile, "Write a PNG of the screen (needs a display or Xvfb)");
     app.add_option("--at", raw.at, "Game time in seconds of the screenshot");
     app.add_option("--instant-win-at", raw.instantWinAt, "Win the level at this time in seconds (developer)");
+    app.add_flag("--uncapped", opt.uncapped,
+                 "Window: fixed 1/60 s frames drawn as fast as they can be (scripted runs)");
     std::string windowSize;
     app.add_option("--window", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->check([](const std::string& v) -> std::string {

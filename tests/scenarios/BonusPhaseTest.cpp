@@ -14,6 +14,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/units/Stickman.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -30,6 +31,11 @@ struct PhaseRun {
     bool chestOpened = false;
     /// Widest |x| of a charging soldier.
     float widest = 0.f;
+    /// Soldiers still under the player troops node when the phase ended.
+    int left = 0;
+    /// The live camera once the phase began, and the bonus camera's field of view then.
+    std::string liveCamera;
+    float bonusFovGrowth = 0.f;
 };
 
 /// `soldiers` survivors of a won fight on `level`, standing just before the bonus start point.
@@ -43,6 +49,7 @@ PhaseRun RunPhase(PlayerABGroup group, int soldiers, const std::string& level = 
     GameManager* gm = GameManager::sharedInstance.get();
     auto* train = game::PlayerControllerTrain::sharedInstance.get();
     gm->gameState = GameState::Fight;
+    gm->ActivateACamera(gm->fightCamera.get());
     // Survivors of a fight on a normal level walk back to its fight spot first; these stand at
     // the start already.
     gm->levelType = game::LevelType::BONUS;
@@ -54,8 +61,13 @@ PhaseRun RunPhase(PlayerABGroup group, int soldiers, const std::string& level = 
     }
     train->currentArmyCount = soldiers;
     w.Frames(1);
+    auto* bonusCam = gm->bonusCratesCamera->GetComponent<VirtualCamera>();
+    const float fovBefore = bonusCam->fieldOfView;
     gm->StartBreakingBonusCrates();
     PhaseRun run;
+    run.bonusFovGrowth = bonusCam->fieldOfView - fovBefore;
+    for (GameObject* cam : {gm->fightCamera.get(), gm->bonusCratesCamera.get(), gm->castleRaidCamera.get()})
+        if (cam->activeSelf()) run.liveCamera = cam->name;
     for (int frames = 0; frames < 60 * 10 && gm->gameState == GameState::BonusCrates; ++frames) {
         w.Frames(1);
         for (Transform* t : gm->playerTroopsParent->children())
@@ -63,6 +75,7 @@ PhaseRun RunPhase(PlayerABGroup group, int soldiers, const std::string& level = 
                 run.widest = std::max(run.widest, std::fabs(t->position().x));
     }
     run.end = gm->gameState;
+    run.left = gm->playerTroopsParent->childCount();
     run.gemsWon = gm->GetGemsWon();
     if (auto* chest = FindObjectOfType<game::ChestTrigger>()) run.chestOpened = chest->GetIsOpened();
     return run;
@@ -84,10 +97,14 @@ constexpr PhaseCase kPhases[] = {
     {PlayerABGroup::BreakableCrates, 5, 10, false}, {PlayerABGroup::BreakableCrates, 60, 60, true},
 };
 
+const char* Name(PlayerABGroup g) {
+    const char* names[] = {"Control", "ab_end_jump", "BreakableCrates"};
+    return names[static_cast<int>(g)];
+}
+
 TEST(BonusPhase, EachCohortEndsInAWinWithItsGems) {
     for (const PhaseCase& c : kPhases) {
-        const char* names[] = {"Control", "ab_end_jump", "BreakableCrates"};
-        SCOPED_TRACE(std::string(names[static_cast<int>(c.group)]) + " with " + std::to_string(c.soldiers));
+        SCOPED_TRACE(std::string(Name(c.group)) + " with " + std::to_string(c.soldiers));
         const PhaseRun run = RunPhase(c.group, c.soldiers);
         EXPECT_EQ(run.end, GameState::Win);
         EXPECT_EQ(run.gemsWon, c.gems);
@@ -95,6 +112,28 @@ TEST(BonusPhase, EachCohortEndsInAWinWithItsGems) {
         if (c.group == PlayerABGroup::ab_end_jump) {
             EXPECT_LE(run.widest, 2.25f + 1e-4f);
         }
+        // The pyramid's phase ends on the army count: its soldiers still stand in the pyramid.
+        if (c.group == PlayerABGroup::Control && !c.chest) {
+            EXPECT_EQ(run.left, c.soldiers);
+        }
+    }
+}
+
+TEST(BonusPhase, EachCohortWatchesFromItsCamera) {
+    struct Case {
+        PlayerABGroup group;
+        const char* live;
+        float fovGrowth;
+    };
+    // The jump cohort's bonus camera is re-aimed and widened but the fight camera stays live.
+    const Case cases[] = {{PlayerABGroup::Control, "Castle Raid Camera", 0.f},
+                          {PlayerABGroup::ab_end_jump, "Fight Camera", 12.4f},
+                          {PlayerABGroup::BreakableCrates, "Bonus Crates Camera", 0.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.group));
+        const PhaseRun run = RunPhase(c.group, 3);
+        EXPECT_EQ(run.liveCamera, c.live);
+        EXPECT_NEAR(run.bonusFovGrowth, c.fovGrowth, 1e-4f);
     }
 }
 

@@ -292,7 +292,20 @@ void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName) {
         SetUpCamera(gm->bonusCratesCamera.get(), follow->transform(), {0, 7.f, -10.f}, {30, 0, 0});
         if (gm->bonusCratesCamera && !gm->bonusCratesCamera->GetComponent<LockCameraX>())
             gm->bonusCratesCamera->AddComponent<LockCameraX>()->m_XPosition = 0.f;
-        SetUpCamera(gm->castleRaidCamera.get(), follow->transform(), {9.f, 6.f, -9.f}, {22, -40, 0});
+        // The castle raid is watched from behind the army's left, aimed at the middle of the tower
+        // of troops.
+        SetUpCamera(gm->castleRaidCamera.get(), follow->transform(), {-7.f, 6.f, -7.f}, {15, 20, 0});
+        if (gm->castleRaidCamera)
+            if (auto* v = gm->castleRaidCamera->GetComponent<VirtualCamera>())
+                v->lookAt = Node("Castle Aim", root, {0, 4.f, kPyramidZ + 1.f})->transform();
+        // The jump cohort keeps the fight camera live: it follows the bonus point from where the
+        // fight put it, so it rises and moves on with the soldiers.
+        if (group == PlayerABGroup::ab_end_jump && gm->fightCamera)
+            if (auto* v = gm->fightCamera->GetComponent<VirtualCamera>()) {
+                v->follow = follow->transform();
+                v->followOffset = gm->fightCamera->transform()->position() - follow->transform()->position();
+                v->damping = Vec3(0.5f, 0.5f, 0.5f);
+            }
     }
     rootObject->SetActive(true);
 }

@@ -19,6 +19,7 @@ std::unique_ptr<AudioBackend> MakeBackend(const AudioConfig& config) {
     if (config.headless) return std::make_unique<SilentAudioBackend>();
     MixerSettings settings;
     settings.channels = config.channels;
+    if (config.openDeviceAfterFirstFrame) return MixerAudioBackend::OpenLater(settings);
     auto mixer = MixerAudioBackend::Open(settings);
     if (mixer) return std::move(mixer.Value());
     Log::Info(mixer.ErrorMessage() + "; playing without sound");
@@ -27,7 +28,10 @@ std::unique_ptr<AudioBackend> MakeBackend(const AudioConfig& config) {
 }  // namespace
 
 AudioSystem::AudioSystem(const AudioConfig& config)
-    : AudioSystem(MakeBackend(config), config.soundsFolder, config.clock) {}
+    : AudioSystem(MakeBackend(config), config.soundsFolder, config.clock) {
+    if (auto* mixer = dynamic_cast<MixerAudioBackend*>(backend_.get()); mixer && !mixer->deviceOpen())
+        pendingDevice_ = mixer;
+}
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, std::filesystem::path soundsFolder,
                          AudioClock clock)
@@ -52,6 +56,11 @@ void AudioSystem::Attach(Engine& engine) {
     engine_ = &engine;
     // At frame start the time since the previous frame is known: that much sound has played.
     hookId_ = engine.AddHook(FramePhase::Input, [this] {
+        if (pendingDevice_ && Time::frameCount >= 2) {
+            std::string error;
+            if (!pendingDevice_->OpenDevice(&error)) Log::Info(error + "; playing without sound");
+            pendingDevice_ = nullptr;
+        }
         Advance(clock_ == AudioClock::Unscaled ? Time::unscaledDeltaTime : Time::deltaTime);
     });
 }

@@ -13,6 +13,7 @@
 namespace tt {
 
 class AudioSource;
+class MixerAudioBackend;
 class Engine;
 
 /// Which clock playback follows: real (unscaled) frame time, as a device does, or scaled game time.
@@ -24,6 +25,9 @@ struct AudioConfig {
     std::filesystem::path soundsFolder = ClipLibrary::DefaultFolder();
     int channels = 32;
     AudioClock clock = AudioClock::Unscaled;
+    /// Open the device at the start of the second frame, so probing it does not hold back the
+    /// first one; sounds of the first frame are bookkept, loops and music then start sounding.
+    bool openDeviceAfterFirstFrame = false;
 };
 
 class AudioSystem {
@@ -57,6 +61,7 @@ private:
     void Unregister(AudioSource* s);
 
     std::unique_ptr<AudioBackend> backend_;
+    MixerAudioBackend* pendingDevice_ = nullptr;  // its device opens at the second frame
     ClipLibrary clips_;
     AudioClock clock_;
     std::vector<Ref<AudioSource>> sources_;

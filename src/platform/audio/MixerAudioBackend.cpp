@@ -15,7 +15,7 @@ int MixVolume(float v) {
 }
 }  // namespace
 
-storage::Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open(const MixerSettings& settings) {
+storage::Status MixerAudioBackend::OpenMixer(const MixerSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return storage::Error{std::string("audio: cannot start SDL audio: ") + SDL_GetError()};
     if (Mix_OpenAudio(settings.frequency, AUDIO_S16SYS, 2, settings.bufferFrames) != 0) {
@@ -23,13 +23,47 @@ storage::Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open(cons
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return storage::Error{"audio: cannot open the sound device: " + why};
     }
+    return {};
+}
+
+storage::Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open(const MixerSettings& settings) {
+    if (auto st = OpenMixer(settings); !st.IsOk()) return storage::Error{st.ErrorMessage()};
     std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
+    b->settings_ = settings;
     const int n = Mix_AllocateChannels(settings.channels > 0 ? settings.channels : 1);
     b->channelOwner_.assign(static_cast<size_t>(n), 0);
     return b;
 }
 
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::OpenLater(const MixerSettings& settings) {
+    std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
+    b->settings_ = settings;
+    b->device_ = Device::Pending;
+    return b;
+}
+
+bool MixerAudioBackend::OpenDevice(std::string* error) {
+    if (device_ == Device::Pending) {
+        if (auto st = OpenMixer(settings_); !st.IsOk()) {
+            device_ = Device::Failed;
+            failure_ = st.ErrorMessage();
+        } else {
+            device_ = Device::Open;
+            const int n = Mix_AllocateChannels(settings_.channels > 0 ? settings_.channels : 1);
+            channelOwner_.assign(static_cast<size_t>(n), 0);
+            // What is still playing and would be missed: loops and music. A one-shot started
+            // before the device was there is nearly over, and starting it late would be wrong.
+            std::vector<Voice> playing = voices();
+            for (Voice& v : playing)
+                if (v.loop || v.music) OnStart(v);
+        }
+    }
+    if (device_ == Device::Failed && error) *error = failure_;
+    return device_ == Device::Open;
+}
+
 MixerAudioBackend::~MixerAudioBackend() {
+    if (device_ != Device::Open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -40,7 +74,7 @@ MixerAudioBackend::~MixerAudioBackend() {
 }
 
 int MixerAudioBackend::SoundingChannels() const {
-    return Mix_Playing(-1);
+    return device_ == Device::Open ? Mix_Playing(-1) : 0;
 }
 
 Mix_Chunk* MixerAudioBackend::ChunkFor(const ClipRef& clip) {
@@ -56,6 +90,7 @@ Mix_Chunk* MixerAudioBackend::ChunkFor(const ClipRef& clip) {
 }
 
 void MixerAudioBackend::OnStart(Voice& v) {
+    if (device_ != Device::Open) return;
     if (v.music) {
         ChunkFor(v.clip);  // fills the WAV bytes the music stream reads
         Mix_HaltMusic();
@@ -79,6 +114,7 @@ void MixerAudioBackend::OnStart(Voice& v) {
 }
 
 void MixerAudioBackend::OnStop(const Voice& v) {
+    if (device_ != Device::Open) return;
     if (v.music) {
         if (musicVoice_ == v.id) {
             Mix_HaltMusic();
@@ -97,6 +133,7 @@ void MixerAudioBackend::OnStop(const Voice& v) {
 }
 
 void MixerAudioBackend::OnVolume(const Voice& v) {
+    if (device_ != Device::Open) return;
     if (v.music) {
         if (musicVoice_ == v.id) Mix_VolumeMusic(MixVolume(v.volume));
         return;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -26,6 +27,13 @@ class MixerAudioBackend final : public AudioBackend {
 public:
     /// Opens the device; fails with SDL's reason (no device, driver missing, ...).
     static storage::Result<std::unique_ptr<MixerAudioBackend>> Open(const MixerSettings& settings = {});
+    /// A backend whose device opens at OpenDevice(); until then voices are only bookkept.
+    static std::unique_ptr<MixerAudioBackend> OpenLater(const MixerSettings& settings = {});
+    /// Opens the device of an OpenLater backend (once; later calls return the first answer).
+    /// Looping voices and music already playing start sounding; one-shots started before stay
+    /// silent. On failure the backend stays silent and the reason is in `error`.
+    bool OpenDevice(std::string* error = nullptr);
+    bool deviceOpen() const { return device_ == Device::Open; }
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
@@ -41,7 +49,9 @@ protected:
     void OnVolume(const Voice& v) override;
 
 private:
+    enum class Device { Pending, Open, Failed };
     MixerAudioBackend() = default;
+    static storage::Status OpenMixer(const MixerSettings& settings);
     Mix_Chunk* ChunkFor(const ClipRef& clip);
 
     struct ClipData {
@@ -54,6 +64,9 @@ private:
     std::map<VoiceId, int> voiceChannel_;
     Mix_Music* music_ = nullptr;
     VoiceId musicVoice_ = 0;
+    MixerSettings settings_;
+    Device device_ = Device::Open;
+    std::string failure_;
 };
 
 }  // namespace tt

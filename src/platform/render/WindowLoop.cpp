@@ -39,7 +39,7 @@ int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const 
             options.onFrame(engine.stats().renderMilliseconds + present,
                             std::chrono::duration<double, std::milli>(end - start).count());
         }
-        window.WaitForFrameCap();
+        if (!options.uncapped) window.WaitForFrameCap();
     }
     return 0;
 }

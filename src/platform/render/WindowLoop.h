@@ -14,6 +14,8 @@ class RenderSystem;
 struct WindowLoopOptions {
     /// Seconds per frame; 0 measures real time (clamped to 0.1 s), 1/60 for deterministic runs.
     float fixedDeltaTime = 0.f;
+    /// No wait for the frame-rate cap: frames follow each other as fast as they draw.
+    bool uncapped = false;
     /// Stop after this many frames (-1: until the window closes).
     int maxFrames = -1;
     /// Writes a PNG of the first frame whose Time::time reaches screenshotAt, then stops.

@@ -235,6 +235,8 @@ std::vector<LimitCase> LimitCases() {
          "[timeslow] slow: 1e-30 is out of range (0.01 to 10)"},
         {"a huge starting army", SmallWith(legendA + "[train]\ninitialTroopsCount = 2147483647\n"), 10,
          "[train] initialTroopsCount: 2147483647 is out of range (1 to 1000)"},
+        {"a shop that pays the player", SmallWith(legendA + "[upgrades]\nswordInitialPrice = -100\n"), 10,
+         "[upgrades] swordInitialPrice: -100 is out of range (0 to 1000000)"},
         {"a huge gate value",
          SmallWith("[legend]\na = { kind = \"gate\", myType = \"ADD\", myValue = 1000000 }\n"), 8,
          "legend 'a': myValue: 1000000 is out of range (0 to 100)"},

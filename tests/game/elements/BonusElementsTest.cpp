@@ -13,11 +13,13 @@
 #include "game/elements/BonusCrateTrigger.h"
 #include "game/elements/BonusCratesManager.h"
 #include "game/elements/BonusMilestoneTrigger.h"
+#include "game/elements/CastleManager.h"
 #include "game/elements/ChestTrigger.h"
 #include "game/elements/CrashCrate.h"
 #include "game/elements/GemTrigger.h"
 #include "game/elements/PyramidTrigger.h"
 #include "game/shared/Services.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
@@ -266,6 +268,107 @@ TEST(StickmanBonusMoves, OnlyTheJumpCohortKeepsChargingSoldiersInItsLane) {
         ASSERT_NE(s->GetTempRb(), nullptr);
         EXPECT_GT(s->transform()->position().z, 1.f) << "the soldier charges forward";
         EXPECT_NEAR(s->transform()->position().x, group == PlayerABGroup::ab_end_jump ? 2.25f : 3.f, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace tt::game::testing
+
+namespace tt::game::testing {
+namespace {
+
+TEST(BonusMilestoneTrigger, EachCohortCelebratesAMilestoneItsOwnWay) {
+    struct Case {
+        PlayerABGroup group;
+        float fovGrowth, followForward;
+    };
+    const Case cases[] = {{PlayerABGroup::Control, 0.f, 1.5f},
+                          {PlayerABGroup::ab_end_jump, 6.5f, 0.f},
+                          {PlayerABGroup::BreakableCrates, 0.f, 0.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.group));
+        BonusWorld w;
+        w.Data(c.group);
+        GameObject* cam = GameObject::Create("Bonus Camera");
+        auto* vcam = cam->AddComponent<VirtualCamera>();
+        vcam->fieldOfView = 60.f;
+        w.gm->bonusCratesCamera = cam;
+        auto* manager = GameObject::Create("Bonus")->AddComponent<BonusCratesManager>();
+        manager->fakeFollowPoint = GameObject::Create("Follow")->transform();
+        BonusMilestoneTrigger* m = w.Milestone(20);
+        m->fakePosIncreaseInZ = 1.5f;
+        m->OnTriggerEnter(BonusWorld::ColliderOf(w.Soldier({0, 0, 0})));
+        m->OnTriggerEnter(BonusWorld::ColliderOf(w.Soldier({0, 0, 0})));
+        w.Seconds(0.6f);
+        EXPECT_NEAR(vcam->fieldOfView, 60.f + c.fovGrowth, 1e-3f);
+        EXPECT_NEAR(manager->fakeFollowPoint->position().z, c.followForward, 1e-4f);
+        EXPECT_EQ(w.gm->GetGemsWon(), 20);
+    }
+}
+
+TEST(CastleManager, SetsUpTheSceneryOfTheCohort) {
+    struct Case {
+        PlayerABGroup group;
+        const char* scene;
+        Vec3 chest;
+        bool crates, normal, castle, jump;
+        Vec3 lastCrate;
+    };
+    // The first two scenes keep the chest (and in the jump scenery the top crate) 16 nearer.
+    const Case cases[] = {
+        {PlayerABGroup::Control, "Level3", {0, 10, -22}, false, false, true, false, {0, 0, 4}},
+        {PlayerABGroup::Control, "Level1", {0, 10, -6}, false, false, true, false, {0, 0, 4}},
+        {PlayerABGroup::ab_end_jump, "Level3", {0, 9, 2}, true, false, false, true, {0, 6, 7}},
+        {PlayerABGroup::ab_end_jump, "Level2", {0, 9, 18}, true, false, false, true, {0, 6, 23}},
+        {PlayerABGroup::BreakableCrates, "Level1", {0, 0, 0}, true, true, false, false, {0, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " cohort " + std::to_string(static_cast<int>(c.group)));
+        GameSystems systems{SystemsOptions::Army()};
+        Ref<CastleManager> castle;
+        Ref<GameObject> jumpMarks;
+        systems.engine.scenes().RegisterScene(c.scene, [&] {
+            GameObject* data = GameObject::Create("Data");
+            data->SetActive(false);
+            data->AddComponent<GameData>()->myGroup = c.group;
+            GameData::sharedInstance = data->GetComponent<GameData>();
+            castle = GameObject::Create("Castle")->AddComponent<CastleManager>();
+            auto node = [](const char* name, bool active) {
+                GameObject* go = GameObject::Create(name);
+                go->SetActive(active);
+                return go;
+            };
+            castle->myChest = node("Chest", true)->transform();
+            GameObject* crates = node("Crates", true);
+            for (int i = 0; i < 3; ++i)
+                GameObject::Create("Crate", crates->transform())
+                    ->transform()
+                    ->SetLocalPosition({0, 0, 2.f * i});
+            castle->bonusCratesParent = crates->transform();
+            castle->normalEnvironment = node("Normal", true);
+            castle->normalMilestones = node("Normal Marks", true);
+            castle->jumpEnvironment = node("Jump", false);
+            castle->jumpMilestones = jumpMarks = node("Jump Marks", true);
+            castle->castleRaidEnvironment = node("Castle Env", false);
+            castle->castleRaidMilestones = node("Castle Marks", false);
+            castle->confetti = node("Confetti", false);
+            castle->fakeCollider = node("Gate", true);
+        });
+        ASSERT_TRUE(systems.engine.scenes().LoadNow(c.scene));
+        systems.engine.Frame(1.f / 60.f);
+        EXPECT_TRUE(math::Approximately(castle->myChest->position(), c.chest));
+        EXPECT_EQ(castle->bonusCratesParent->gameObject()->activeSelf(), c.crates);
+        EXPECT_EQ(castle->normalEnvironment->activeSelf(), c.normal);
+        EXPECT_EQ(castle->castleRaidEnvironment->activeSelf(), c.castle);
+        // Outside its cohort the jump scenery is destroyed and its milestones hidden.
+        EXPECT_EQ(static_cast<bool>(castle->jumpEnvironment), c.jump);
+        EXPECT_EQ(jumpMarks->activeSelf(), c.jump);
+        const auto crates = castle->bonusCratesParent->children();
+        EXPECT_TRUE(math::Approximately(crates.back()->position(), c.lastCrate));
+        castle->OpenGate();
+        EXPECT_TRUE(castle->confetti->activeSelf());
+        EXPECT_FALSE(castle->fakeCollider->activeSelf());
+        GameData::sharedInstance.Reset();
     }
 }
 

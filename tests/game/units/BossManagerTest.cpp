@@ -106,5 +106,18 @@ TEST(BossManagerCount, TheTextFollowsTheLivingUnits) {
     EXPECT_EQ(boss->troopsCountText->text, "6");
 }
 
+TEST(BossManagerStart, UnitsPlacedOnTheMapJoinTheArmyWithTheGiantLast) {
+    FightWorld f({.enemies = 3,
+                  .map = "F\nG\ne\ne\n.\nS\n",
+                  .extra = "[legend]\nG = \"giant\"",
+                  .army = "giant = false"});
+    const auto units = FightWorld::Units(f.enemyNode());
+    ASSERT_EQ(units.size(), 6u);
+    EXPECT_EQ(f.boss()->bossTroops.size(), 6u);
+    for (size_t i = 0; i + 1 < units.size(); ++i) EXPECT_FALSE(units[i]->isGiant) << i;
+    EXPECT_TRUE(units.back()->isGiant);
+    EXPECT_EQ(f.gm()->GetGiantStickman(), units.back());
+}
+
 }  // namespace
 }  // namespace tt::game::testing

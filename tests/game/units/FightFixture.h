@@ -26,6 +26,10 @@ struct FightLevel {
     int enemies = 5;
     bool boss = false;
     int columns = 10;
+    /// The map's rows; the final gate must stay reachable.
+    std::string map = "F\n.\nS\n";
+    /// Extra top-level lines, e.g. a [legend].
+    std::string extra;
     /// Further lines of the [enemyarmy] table.
     std::string army;
     /// Lines of the [boss] table.
@@ -37,12 +41,13 @@ class FightWorld {
 public:
     explicit FightWorld(const FightLevel& level, uint64_t seed = 1) : world("fight", seed) {
         (void)Services().prefs->SetInt("LevelAttempts", level.attempt);
-        const std::string text =
-            std::string("name = \"Fight\"\ntype = \"") + (level.boss ? "BOSS" : "NORMAL") +
-            "\"\nmap = \"\"\"\nF\n.\nS\n\"\"\"\n[train]\ninitialTroopsCount = " +
-            std::to_string(level.troops) + "\n[enemyarmy]\ntroops = " + std::to_string(level.enemies) +
-            "\ncolumns = " + std::to_string(level.columns) + "\n" + level.army + "\n[boss]\n" +
-            level.bossTable + "\n";
+        const std::string text = std::string("name = \"Fight\"\ntype = \"") +
+                                 (level.boss ? "BOSS" : "NORMAL") + "\"\nmap = \"\"\"\n" + level.map +
+                                 "\"\"\"\n" + level.extra +
+                                 "\n[train]\ninitialTroopsCount = " + std::to_string(level.troops) +
+                                 "\n[enemyarmy]\ntroops = " + std::to_string(level.enemies) +
+                                 "\ncolumns = " + std::to_string(level.columns) + "\n" + level.army +
+                                 "\n[boss]\n" + level.bossTable + "\n";
         LevelRead read = ReadLevelText(text, "Fight");
         EXPECT_TRUE(read.ok()) << read.Format("Fight.toml");
         desc = read.desc;

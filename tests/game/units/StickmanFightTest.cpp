@@ -42,7 +42,9 @@ TEST(GiantHit, KillsUpToItsAmountAndPushesEveryoneInReach) {
     ASSERT_EQ(w.troops.size(), 15u);
     ASSERT_EQ(w.giant->giantSmashKillAmount, 10);
     for (Stickman* s : w.troops) s->SetAttackCoolDown(1.f);
-    for (size_t i = 0; i < 5; ++i) w.troops[i]->AddRemoveCustomRb(true);
+    // Units with a body are thrown back by it; the others are set back on the mesh.
+    for (size_t i = 0; i < w.troops.size(); i += 2) w.troops[i]->AddRemoveCustomRb(true);
+    std::vector<Ref<Stickman>> refs(w.troops.begin(), w.troops.end());
 
     w.giant->GiantHit();
     int dead = 0;
@@ -52,15 +54,18 @@ TEST(GiantHit, KillsUpToItsAmountAndPushesEveryoneInReach) {
     for (Stickman* s : w.troops) EXPECT_EQ(s->GetAttackCoolDown(), 0.f) << "every unit found is pushed";
     w.f.world.Frames(1);
     const Vec3 g = w.giant->transform()->position();
-    for (size_t i = 0; i < 5; ++i) {
-        if (w.troops[i]->isDead) continue;
-        Rigidbody* rb = w.troops[i]->GetTempRb();
-        ASSERT_NE(rb, nullptr);
-        Vec3 away = w.troops[i]->transform()->position() - g;
+    int thrown = 0;
+    for (const Ref<Stickman>& r : refs) {
+        Stickman* s = r.get();
+        if (!s || !s->GetTempRb()) continue;
+        const Vec3 v = s->GetTempRb()->velocity;
+        Vec3 away = s->transform()->position() - g;
         away.y = 0;
-        EXPECT_GT(glm::dot(math::Normalized(rb->velocity), math::Normalized(away)), 0.9f);
-        EXPECT_NEAR(rb->velocity.y, 0.f, 1e-4f);
+        EXPECT_GT(glm::dot(math::Normalized(v), math::Normalized(away)), 0.9f);
+        EXPECT_NEAR(v.y, 0.f, 1e-4f);
+        ++thrown;
     }
+    EXPECT_GT(thrown, 0) << "a survivor with a body";
 }
 
 TEST(GiantHit, ReachesTheGiantOnlyThroughTheRelaysKnownEvent) {

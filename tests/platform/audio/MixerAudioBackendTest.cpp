@@ -3,10 +3,13 @@
 #include "platform/audio/MixerAudioBackend.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/scene/Engine.h"
 
 namespace tt {
 namespace {
@@ -52,6 +55,51 @@ TEST_F(MixerAudioBackendTest, MusicPlaysOnTheMusicStream) {
     EXPECT_EQ(mixer->SoundingChannels(), 0);
     mixer->Stop(m);
     EXPECT_FALSE(mixer->IsPlaying(m));
+}
+
+// A device opened late: what played before is bookkept; loops and music then start sounding.
+TEST(MixerOpenedLater, LoopsAndMusicSoundOnceTheDeviceOpens) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto mixer = MixerAudioBackend::OpenLater({44100, 4, 512});
+    ClipRef clip = test::MakeClip("c", 2.0);
+    VoiceId once = mixer->Start({clip});
+    VoiceId loop = mixer->Start({clip, 1.f, true});
+    VoiceId music = mixer->Start({clip, 0.5f, true, true});
+    EXPECT_FALSE(mixer->deviceOpen());
+    EXPECT_EQ(mixer->SoundingChannels(), 0);
+    EXPECT_EQ(mixer->voices().size(), 3u);
+    mixer->Stop(music);
+    music = mixer->Start({clip, 0.5f, true, true});
+    std::string error;
+    if (!mixer->OpenDevice(&error)) GTEST_SKIP() << error;
+    EXPECT_TRUE(mixer->IsPlaying(once)) << "bookkept, though silent";
+    EXPECT_EQ(mixer->SoundingChannels(), 1) << "only the loop took a channel";
+    EXPECT_TRUE(mixer->IsPlaying(music));
+    EXPECT_TRUE(mixer->OpenDevice()) << "a second call keeps the device";
+    mixer->Stop(loop);
+    EXPECT_EQ(mixer->SoundingChannels(), 0);
+    mixer->Start({clip});
+    EXPECT_EQ(mixer->SoundingChannels(), 1);
+}
+
+TEST(MixerOpenedLater, AnAudioSystemOpensItAtTheSecondFrame) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine engine;
+    AudioConfig config;
+    config.openDeviceAfterFirstFrame = true;
+    AudioSystem audio(config);
+    audio.Attach(engine);
+    auto* mixer = dynamic_cast<MixerAudioBackend*>(&audio.backend());
+    ASSERT_NE(mixer, nullptr);
+    engine.Frame(1.f / 60.f);
+    EXPECT_FALSE(mixer->deviceOpen());
+    engine.Frame(1.f / 60.f);
+    if (!mixer->deviceOpen()) {
+        // Either the device failed to open at the second frame, or nothing tried.
+        std::string error;
+        ASSERT_FALSE(mixer->OpenDevice(&error)) << "the second frame did not open the device";
+        GTEST_SKIP() << error;
+    }
 }
 
 }  // namespace
