@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "game/elements/FinalGateTrigger.h"
 #include "game/units/FightFixture.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavSystem.h"
@@ -31,6 +32,9 @@ void BM_FightToTheEnd(benchmark::State& state) {
         // The train generates its soldiers over a few frames.
         f.RunUntil([&] { return f.train()->currentArmyCount >= n; }, 600);
         const auto began = std::chrono::steady_clock::now();
+        // As in play, where the gate switches itself off when it starts the fight.
+        if (game::FinalGateTrigger* gate = game::FinalGateTrigger::sharedInstance.get())
+            gate->SetEnabled(false);
         f.gm()->StartFight();
         frames = 0;
         navMs = physicsMs = soldierFrames = 0;
@@ -43,7 +47,8 @@ void BM_FightToTheEnd(benchmark::State& state) {
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         state.SetIterationTime(seconds);
-        state.counters["won"] = f.gm()->gameState == game::GameState::Win ? 1 : 0;
+        // A won fight moves on to the bonus phase (or straight to the win).
+        state.counters["won"] = f.gm()->gameState != game::GameState::Lose ? 1 : 0;
     }
     state.counters["frames"] = frames;
     state.counters["nav_ns"] = navMs * 1e6 / soldierFrames;
