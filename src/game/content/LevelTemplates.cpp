@@ -321,6 +321,9 @@ GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier) {
     // Every generated soldier adds one: the count starts from none.
     train->currentArmyCount = 0;
     train->initialTroopsCount = 5;
+    // A firm press, so the jelly block the train stops against visibly wobbles.
+    train->forceToHitWall = 150.f;
+    train->forceToHitWallYOffset = 0.45f;
     return root;
 }
 
@@ -397,9 +400,10 @@ GameObject* MakeWallPieceTemplate() {
         AddMesh("Block", root->transform(), primitives::RoundedBox(Vec3(kPitch, 0.9f, kPitch), 0.08f),
                 Colors().wall, {0, 0.45f, 0});
     ThemeMesh(*root, block, meshType::WALL);
+    // Down to just below the ground, so the ray from a car standing on a tile meets it.
     auto* box = root->AddComponent<BoxCollider>();
-    box->SetSize({kPitch, 0.9f, kPitch});
-    box->SetCenter({0, 0.45f, 0});
+    box->SetSize({kPitch, 1.f, kPitch});
+    box->SetCenter({0, 0.4f, 0});
     // The car that stops against the block presses it (TroopsHolder::JiggleFrontWall).
     auto* jelly = root->AddComponent<Jellyfier>();
     jelly->meshFilter = block->GetComponent<MeshFilter>();

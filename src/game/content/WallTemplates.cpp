@@ -217,8 +217,10 @@ GameObject* MakeBreakableWallTemplate() {
         AddMesh("Spot " + std::to_string(i), spots->transform(), primitives::Shared(PrimitiveType::Sphere),
                 spotMat, {x, 0.35f, 0.1f}, Vec3(0.1f));
     }
-    TextMesh* goal =
-        AddLabel("Goal Text", wall, {0.f, kPartThickness * 0.5f + 0.02f, kPartHeight * 0.55f}, 0.7f);
+    // The wall moves the label along its thickness with the bend; the anchor keeps it on the
+    // face towards the train.
+    GameObject* anchor = Node("Goal Anchor", wall, {0.f, kPartThickness * 0.5f + 0.03f, kPartHeight * 0.55f});
+    TextMesh* goal = AddLabel("Goal Text", anchor->transform(), Vec3(0), 0.7f);
     // Text reads along its own +z: undo the wall frame so the label faces the train.
     goal->transform()->SetLocalRotation(glm::inverse(WallFrame()));
 

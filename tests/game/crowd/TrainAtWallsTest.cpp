@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/crowd/InvisibleWallManager.h"
+#include "game/effects/Jellyfier.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Primitives.h"
 #include "support/ArmyFixture.h"
 
 namespace tt::game::testing {
@@ -74,6 +77,26 @@ TEST(TrainAtWallsTest, TheNavMeshMoveLinesItsPathWithACorridor) {
         EXPECT_FALSE(p->rightWall->activeSelf());
         EXPECT_TRUE(p->upWall->activeSelf());
     }
+}
+
+TEST(TrainAtWallsTest, AJellyBlockTheTrainStopsAgainstWobbles) {
+    ArmyWorld w;
+    w.Strip(0, 2);
+    GameObject* block = GameObject::Create("Block");
+    block->layer = w.layers.wall;
+    block->transform()->SetPosition(ArmyWorld::At(3, 0));
+    auto* box = block->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(kPitch, 1.f, kPitch));
+    box->SetCenter(Vec3(0, 0.4f, 0));
+    block->AddComponent<MeshFilter>(primitives::Box(Vec3(kPitch, 1.f, kPitch)));
+    auto* jelly = block->AddComponent<Jellyfier>();
+    w.Build(0, 0);
+    w.Begin();
+    EXPECT_FALSE(jelly->enabled());
+    w.train->Swipe(MoveDirection::RIGHT);
+    ASSERT_TRUE(w.RunUntil([&] { return w.train->isMoving; }, 10));
+    ASSERT_TRUE(w.Settle());
+    EXPECT_TRUE(jelly->enabled()) << "pressed by the car that stopped against it";
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // builders for the walls the train meets: a breakable wall in its own frame (x across, y towards
 // the arriving train, z up) with contact box, piece template, spots and labels.
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
