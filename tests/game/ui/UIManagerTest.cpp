@@ -151,6 +151,12 @@ TEST(UIManager, SettingsSwitchesTakeEffectAndSurviveARestart) {
     EXPECT_FALSE(w.am->GetAudioStatus());
     EXPECT_FALSE(w.am->GetMusicStatus());
     EXPECT_TRUE(HapticManager::sharedInstance->isHapticOn);
+    // Off again while a continuous vibration runs: it stops at once.
+    HapticManager::sharedInstance->SwitchContinousVacuumHaptic(true);
+    ui.OnClickSwitchHapticStatus();
+    EXPECT_EQ(w.sdk.log.CallsOf("haptics").back()["call"], "stopContinuous");
+    EXPECT_FALSE(HapticManager::sharedInstance->isContinousHapticOn);
+    ui.OnClickSwitchHapticStatus();
     EXPECT_EQ(ui.audioStatus->sprite, ui.audioOff);
     EXPECT_EQ(ui.audioBtn->sprite, ui.offBtn);
     EXPECT_EQ(ui.hapticBtn->sprite, ui.onBtn);
