@@ -166,7 +166,11 @@ void BuildMainMenu(UIManager& uim, Transform* root) {
 void BuildHud(UIManager& uim, Transform* root) {
     GameObject* hud = Panel("HUD", root);
     uim.hud = hud;
-    uim.hudLevelText = Pin(Label("HUD Level", hud->transform(), "LEVEL 1", 72, {0, -110}, {700, 110}), kTop);
+    uim.hudLevelText = Pin(Label("HUD Level", hud->transform(), "LEVEL 1", 72, {0, -110}, {560, 110}), kTop);
+    Pin(Picture("HUD Gem", hud->transform(), {80, -110}, {80, 80}, Color(0.4f, 0.9f, 1.f), Sprite2D::Gem),
+        kTopLeft);
+    uim.hudGemText = Pin(Label("HUD Gems", hud->transform(), "0", 64, {220, -110}, {180, 100}), kTopLeft);
+    uim.hudGemText->alignment = TextAnchor::MiddleLeft;
     Button* retry = Pin(ui::CreateButton("Restart", hud->transform(), {-100, -110}, {130, 130}, "",
                                          Color(1, 1, 1, 0.9f), Sprite::Shape(Sprite2D::Circle)),
                         kTopRight);
@@ -334,8 +338,8 @@ void BuildGearCard(const char* title, float x, Transform* parent, const GearCard
     Picture("Coin", buy->transform(), {-130, 0}, {70, 70}, kGold, Sprite2D::Coin);
     *g.price = Label("Price", buy->transform(), "100", 64, {10, 0}, {180, 100});
     // Up arrow: this step is affordable.
-    *g.arrow = Picture("Arrow", buy->transform(), {140, 0}, {70, 80}, Color::White(), Sprite2D::Arrow, 90.f)
-                   ->gameObject();
+    *g.arrow =
+        Picture("Arrow", buy->transform(), {140, 0}, {70, 80}, Color::White(), Sprite2D::Arrow)->gameObject();
     OnClick(buy, g.buy);
 }
 

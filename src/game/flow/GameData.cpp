@@ -1,5 +1,7 @@
 #include "game/flow/GameData.h"
 
+#include <algorithm>
+
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashManager.h"
 #include "game/meta/ABTestsManager.h"
@@ -8,13 +10,16 @@
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SingleInstance.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/tween/Tweens.h"
 
 namespace tt::game {
 
 namespace {
 constexpr const char* kAttemptsKey = "LevelAttempts";
-}
+/// Attempts count up to here and stay; the difficulty only tells the first few apart.
+constexpr int kMaxLevelAttempts = 1'000'000;
+}  // namespace
 
 PlayerABGroup GameData::GroupForCohort(const std::string& cohort) {
     if (cohort == "ab_end_jump") return PlayerABGroup::ab_end_jump;
@@ -51,14 +56,21 @@ std::string GameData::FullPath() const {
 
 void GameData::LoadPlayerData() {
     path = FullPath();
-    if (auto& folder = Services().folder) (void)folder->Ensure();
-    saveFile_ = std::make_shared<storage::SaveFile>(path, [](std::string line) { Log::Info(line); });
+    if (auto& folder = Services().folder) {
+        (void)folder->Ensure();
+        if (int n = storage::RemoveStaleTemporaries(folder->Path()); n > 0)
+            Log::Info("Removed " + std::to_string(n) + " temporary files left by an interrupted save");
+    }
+    saveFile_ = std::make_shared<storage::SaveFile>(
+        path, [](std::string line) { Log::Info(line); }, fileOps ? *fileOps : storage::DefaultFileOps());
     auto outcome = saveFile_->LoadOrCreate([this] {
         playerDataInstance.CreateNewData();
         return playerDataInstance.ToRecord();
     });
     if (outcome.status == storage::SaveLoadStatus::Loaded) {
         playerDataInstance = PlayerData::FromRecord(outcome.record);
+        if (playerDataInstance.ClampToRanges([](const std::string& line) { Log::Info(line); }))
+            SavePlayerData();
         // Progress saved against another catalogue must still lead to a playable level.
         if (LevelManager* lm = LevelManager::sharedInstance.get()) {
             if (playerDataInstance.FitToCatalogue(static_cast<int>(lm->levels.size()),
@@ -74,17 +86,26 @@ void GameData::LoadPlayerData() {
 void GameData::SavePlayerData() {
     path = FullPath();
     if (!saveFile_ || saveFile_->Path() != path)
-        saveFile_ = std::make_shared<storage::SaveFile>(path, [](std::string line) { Log::Info(line); });
+        saveFile_ = std::make_shared<storage::SaveFile>(
+            path, [](std::string line) { Log::Info(line); }, fileOps ? *fileOps : storage::DefaultFileOps());
     if (auto& folder = Services().folder) (void)folder->Ensure();
+    saveFile_->UseFileOps(fileOps ? *fileOps : storage::DefaultFileOps());
     (void)saveFile_->Save(playerDataInstance.ToRecord());
 }
 
 int GameData::GetCurrentLevelAttempts() {
-    return Prefs().GetInt(kAttemptsKey, 1);
+    const int stored = Prefs().GetInt(kAttemptsKey, 1);
+    const int attempts = std::clamp(stored, 1, kMaxLevelAttempts);
+    if (attempts != stored) {
+        Log::Info(std::string(kAttemptsKey) + " " + std::to_string(stored) + " is out of range; using " +
+                  std::to_string(attempts));
+        (void)Prefs().SetInt(kAttemptsKey, attempts);
+    }
+    return attempts;
 }
 
 void GameData::IncrementLevelAttempts() {
-    (void)Prefs().SetInt(kAttemptsKey, GetCurrentLevelAttempts() + 1);
+    (void)Prefs().SetInt(kAttemptsKey, std::min(GetCurrentLevelAttempts(), kMaxLevelAttempts - 1) + 1);
 }
 
 void GameData::ResetLevelAttempts() {

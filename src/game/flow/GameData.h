@@ -37,6 +37,9 @@ public:
 
     static PlayerABGroup GroupForCohort(const std::string& cohort);
 
+    /// The file-system calls a save makes; null for the real ones (tests stop them at any step).
+    static inline storage::FileOps* fileOps = nullptr;
+
     void Visit(FieldVisitor& v) override { v("PLAYER_DATA_FILE_NAME", PLAYER_DATA_FILE_NAME); }
 
 private:

@@ -135,6 +135,7 @@ Routine GameManager::Win(float extraDelay) {
     if (conffetiParent) conffetiParent->SetActive(true);
     if (gd) {
         PlayerData& pd = gd->playerDataInstance;
+        const PlayerData::SavedTogether oneWrite;
         pd.AddCoin(gemsWon);
         const std::string level = std::to_string(pd.fakeLevelNumber);
         if (services::Services::isInstalled()) {

@@ -131,6 +131,7 @@ public:
     void ModifyEmptySpots(int val) { currentEmptyMultiplierSpots += val; }
     int GetEmptySpots() const { return currentEmptyMultiplierSpots; }
     void CollectGem() { ++gemsCollected; }
+    int GetGemsCollected() const { return gemsCollected; }
     int GetGemsWon() const { return gemsWon; }
     void SetGemsWon(int val) {
         if (val > gemsWon) gemsWon = val;

@@ -1,6 +1,8 @@
 #include "game/flow/PlayerData.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/flow/GameData.h"
 #include "game/flow/LevelManager.h"
@@ -39,9 +41,37 @@ bool FitOrder(std::vector<int>& order, int n) {
     }
     return changed;
 }
+
+int SaturatingAdd(int a, int b, int lo, int hi) {
+    return static_cast<int>(
+        std::clamp(static_cast<int64_t>(a) + b, static_cast<int64_t>(lo), static_cast<int64_t>(hi)));
+}
+
+/// The longest prefix of at most `max` bytes that does not end inside a UTF-8 sequence.
+std::string CutName(const std::string& name, size_t max) {
+    if (name.size() <= max) return name;
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    return name.substr(0, n);
+}
 }  // namespace
 
+PlayerData::SavedTogether::SavedTogether() {
+    ++savedTogetherDepth_;
+}
+
+PlayerData::SavedTogether::~SavedTogether() {
+    if (--savedTogetherDepth_ == 0 && savePending_) {
+        savePending_ = false;
+        Save();
+    }
+}
+
 void PlayerData::Save() {
+    if (savedTogetherDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
     if (GameData::sharedInstance) GameData::sharedInstance->SavePlayerData();
 }
 
@@ -117,7 +147,7 @@ void PlayerData::ShuffleLevelsOrder() {
 }
 
 void PlayerData::AdvanceLevel(LevelType levelType) {
-    fakeLevelNumber += 1;
+    fakeLevelNumber = SaturatingAdd(fakeLevelNumber, 1, 1, kMaxLevelNumber);
     switch (levelType) {
         case LevelType::NORMAL:
             realLevelIndex += 1;
@@ -139,13 +169,38 @@ void PlayerData::AdvanceLevel(LevelType levelType) {
 }
 
 void PlayerData::AddCoin(int amount) {
-    money += amount;
+    money = SaturatingAdd(money, amount, 0, std::numeric_limits<int>::max());
     Save();
 }
 
 void PlayerData::SaveName(const std::string& newName) {
-    playerName = newName;
+    playerName = CutName(newName, kMaxPlayerNameBytes);
     Save();
+}
+
+bool PlayerData::ClampToRanges(const std::function<void(const std::string&)>& log) {
+    bool changed = false;
+    auto clamp = [&](const char* name, int& v, int lo, int hi) {
+        const int was = v;
+        v = std::clamp(v, lo, hi);
+        if (v == was) return;
+        changed = true;
+        if (log)
+            log(std::string("Saved ") + name + " " + std::to_string(was) + " is out of range; using " +
+                std::to_string(v));
+    };
+    clamp("money", money, 0, std::numeric_limits<int>::max());
+    clamp("fakeLevelNumber", fakeLevelNumber, 1, kMaxLevelNumber);
+    clamp("bestScore", bestScore, 0, std::numeric_limits<int>::max());
+    if (playerName && playerName->size() > kMaxPlayerNameBytes) {
+        const size_t was = playerName->size();
+        playerName = CutName(*playerName, kMaxPlayerNameBytes);
+        changed = true;
+        if (log)
+            log("Saved playerName of " + std::to_string(was) + " bytes cut to " +
+                std::to_string(playerName->size()));
+    }
+    return changed;
 }
 
 void PlayerData::SetBestScore(int best) {

@@ -1,7 +1,9 @@
 #pragma once
 // The player's saved progress. Every operation that changes it saves before it returns.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,21 @@ namespace tt::game {
 
 class PlayerData {
 public:
+    /// Saved numbers stop here instead of wrapping: the level row shows ten numbers from the
+    /// current one on, and money only grows by small rewards.
+    static constexpr int kMaxLevelNumber = 1'000'000'000;
+    static constexpr std::size_t kMaxPlayerNameBytes = 32;
+
+    /// While one lives, changes are saved once, when the last one ends: a win's gems and its level
+    /// advance reach the file in one atomic write, never one without the other.
+    class SavedTogether {
+    public:
+        SavedTogether();
+        ~SavedTogether();
+        SavedTogether(const SavedTogether&) = delete;
+        SavedTogether& operator=(const SavedTogether&) = delete;
+    };
+
     int money = 0;
     int fakeLevelNumber = 0;
     int realLevelIndex = 0;
@@ -45,6 +62,11 @@ public:
     /// Returns true when anything changed.
     bool FitToCatalogue(int normalCount, int bossCount, int bonusCount);
 
+    /// Brings numbers read from a save into their ranges (money and best score from 0, the level
+    /// number from 1 to kMaxLevelNumber, the name to kMaxPlayerNameBytes); one line for each that
+    /// moved, through `log`. Returns true when anything changed.
+    bool ClampToRanges(const std::function<void(const std::string&)>& log);
+
     storage::PlayerSaveRecord ToRecord() const;
     static PlayerData FromRecord(const storage::PlayerSaveRecord& r);
 
@@ -54,6 +76,8 @@ private:
     int& IndexOf(LevelType t);
     static int CatalogueSize(LevelType t);
     static void Save();
+    static inline int savedTogetherDepth_ = 0;
+    static inline bool savePending_ = false;
 };
 
 }  // namespace tt::game

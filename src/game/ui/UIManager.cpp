@@ -77,6 +77,7 @@ void UIManager::Visit(FieldVisitor& v) {
     v("mouse", mouse);
     v("gemCount", gemCount);
     v("hudLevelText", hudLevelText);
+    v("hudGemText", hudGemText);
     v("continueBtnTweener", continueBtnTweener);
 }
 
@@ -124,6 +125,8 @@ void UIManager::Update() {
             Show(hud, true);
         }
     }
+    if (hudGemText && hud && hud->activeSelf() && GameManager::sharedInstance)
+        hudGemText->SetText(std::to_string(GameManager::sharedInstance->GetGemsCollected()));
     if (!followPointer_) return;
     if (!mouseRect) {
         followPointer_ = false;

@@ -35,6 +35,8 @@ public:
     Ref<Text> gemCount;
     /// The level number on the heads-up display during the run.
     Ref<Text> hudLevelText;
+    /// Gems picked up on the track so far, on the heads-up display.
+    Ref<Text> hudGemText;
     Ref<GameObject> continueBtnTweener;
 
     void Awake() override;

@@ -1,6 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -88,17 +89,24 @@ bool PathMayExist(const std::filesystem::path& path) {
     return std::filesystem::exists(st);
 }
 
-Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Error{std::strerror(errno)};
+Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                                Links links) {
+    // Non-blocking: opening a pipe for reading would otherwise wait for a writer forever.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP) return Error{"a symbolic link (not followed)", true};
+        return Error{std::strerror(err), err != ENOENT && err != ENOTDIR};
+    }
     struct FdCloser {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
 
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return Error{std::strerror(errno)};
-    if (!S_ISREG(st.st_mode)) return Error{"not a regular file"};
+    if (::fstat(fd, &st) != 0) return Error{std::strerror(errno), true};
+    if (!S_ISREG(st.st_mode)) return Error{"not a regular file", true};
     if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         return Error{"file is larger than " + std::to_string(maxBytes) + " bytes"};
     }
@@ -109,13 +117,37 @@ Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& pat
         ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Error{std::strerror(errno)};
+            return Error{std::strerror(errno), true};
         }
         if (n == 0) break;  // the file shrank while we read it
         done += static_cast<std::size_t>(n);
     }
     bytes.resize(done);
     return bytes;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t tmp = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp == 0) continue;
+        // Three numbers after ".tmp-": pid, counter, attempt.
+        int dashes = 0;
+        bool digits = true;
+        for (size_t i = tmp + 5; i < name.size(); ++i) {
+            if (name[i] == '-')
+                ++dashes;
+            else if (!std::isdigit(static_cast<unsigned char>(name[i])))
+                digits = false;
+        }
+        if (!digits || dashes != 2 || it->symlink_status(ec).type() != std::filesystem::file_type::regular)
+            continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 Result<std::filesystem::path> MoveAside(const std::filesystem::path& path,

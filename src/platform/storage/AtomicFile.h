@@ -25,9 +25,19 @@ Status AtomicWriteFile(const std::filesystem::path& path, std::span<const std::u
 /// True when something exists at `path`, or when that cannot be told (so callers never overwrite it).
 bool PathMayExist(const std::filesystem::path& path);
 
-/// Reads a whole regular file of at most maxBytes.
+/// How a file may be reached: the data folder's files never through a symbolic link.
+enum class Links { Follow, Refuse };
+
+/// Reads a whole regular file of at most maxBytes. Never blocks: a pipe, a device or a folder is
+/// refused before anything is read. Errors of reaching the file are transient (Error::isTransient);
+/// a missing file, or one over maxBytes, is not.
 Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                std::size_t maxBytes = kMaxReadBytes);
+                                                std::size_t maxBytes = kMaxReadBytes,
+                                                Links links = Links::Follow);
+
+/// Removes the temporary files AtomicWriteFile leaves when the process dies before its rename
+/// (".NAME.tmp-PID-N-M") from `folder`; returns how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 /// Renames an unreadable file to "<name>.unreadable-YYYYMMDD-HHMMSS" (UTC, with "-2", "-3", ...
 /// appended if taken) so that it is kept. Returns the new path.

@@ -14,13 +14,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string ParseMessage(const std::exception& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
-    std::string text = e.what();
-    if (auto end = text.find("] "); text.starts_with("[json.exception") && end != std::string::npos) {
-        text.erase(0, end + 2);
-    }
-    // The message quotes the bytes it stopped at, which may be anything; the log gets plain ASCII.
+/// The log gets plain ASCII: other bytes as \xNN.
+std::string Printable(std::string_view text) {
     std::string clean;
     for (unsigned char c : text) {
         if (c >= 0x20 && c < 0x7f) {
@@ -32,6 +27,16 @@ std::string ParseMessage(const std::exception& e) {
         }
     }
     return clean;
+}
+
+std::string ParseMessage(const std::exception& e) {
+    // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
+    std::string text = e.what();
+    if (auto end = text.find("] "); text.starts_with("[json.exception") && end != std::string::npos) {
+        text.erase(0, end + 2);
+    }
+    // The message quotes the bytes it stopped at, which may be anything.
+    return Printable(text);
 }
 
 }  // namespace
@@ -47,7 +52,17 @@ void PreferenceStore::Load() {
 
     std::string why;
     std::map<std::string, Value, std::less<>> loaded;
-    if (auto bytes = ReadFileBytes(path); !bytes) {
+    std::string name(kFileName);
+    if (auto bytes = ReadFileBytes(path, kMaxReadBytes, Links::Refuse); !bytes) {
+        if (bytes.IsTransientError()) {
+            // Not reached, so not known to be bad: kept as it is, and never overwritten this run.
+            isWritable = false;
+            if (log) {
+                log(name + " could not be read (" + bytes.ErrorMessage() +
+                    "); it is kept as it is and preferences start empty and will not be saved");
+            }
+            return;
+        }
         why = bytes.ErrorMessage();
     } else {
         try {
@@ -67,8 +82,10 @@ void PreferenceStore::Load() {
                 } else if (value.is_number_integer() && value >= std::numeric_limits<std::int32_t>::min() &&
                            value <= std::numeric_limits<std::int32_t>::max()) {
                     loaded.emplace(key, value.get<std::int32_t>());
-                } else {
-                    throw std::runtime_error("\"" + key + "\" is neither a 32-bit integer nor a string");
+                } else if (log) {
+                    // One bad value costs that key alone; the next save drops it from the file.
+                    log(name + ": \"" + Printable(key) +
+                        "\" is neither a 32-bit integer nor a string; that key starts from its default");
                 }
             }
         } catch (const std::exception& e) {
@@ -80,7 +97,6 @@ void PreferenceStore::Load() {
         values = std::move(loaded);
         return;
     }
-    std::string name(kFileName);
     auto aside = MoveAside(path, clock(), *ops);
     if (aside) {
         if (log) {
@@ -142,7 +158,7 @@ Status PreferenceStore::DeleteKey(std::string_view key) {
 
 Status PreferenceStore::Save() {
     std::string name(kFileName);
-    if (!isWritable) return Error{name + " is not saved: the unreadable file could not be moved aside"};
+    if (!isWritable) return Error{name + " is not saved: the file that could not be read is kept"};
 
     Json doc = Json::object();
     for (const auto& entry : values) {

@@ -18,7 +18,9 @@ namespace tt::storage {
 
 /// Integer and string preferences under text keys, kept in one JSON object in "prefs.json" of the
 /// data folder. The file is read once, when the store is made, and rewritten atomically on every
-/// change. A file that exists but cannot be read is moved aside (kept) and the store starts empty.
+/// change. A file that was read and is malformed is moved aside (kept) and the store starts empty;
+/// one that could not be reached (permission, I/O, a link, not a file) stays as it is and the store
+/// starts empty without saving. A key whose value has the wrong type starts from its default alone.
 class PreferenceStore {
 public:
     static constexpr std::string_view kFileName = "prefs.json";
@@ -42,7 +44,7 @@ public:
     /// Writes the whole store now.
     Status Save();
 
-    /// False for the rest of the session when an unreadable file could not be moved aside: the store
+    /// False for the rest of the session when a file could not be reached or moved aside: the store
     /// then never writes, so that file is not overwritten.
     bool IsWritable() const { return isWritable; }
     std::filesystem::path FilePath() const { return folder.FilePath(kFileName); }

@@ -9,6 +9,9 @@ namespace tt::storage {
 /// The reason an operation failed, as a sentence a player-facing log can show.
 struct Error {
     std::string message;
+    /// The data could not be reached (permission, I/O error, not a regular file, a link), as
+    /// opposed to reached and found wrong: callers keep such a file and retry on a later run.
+    bool isTransient = false;
 };
 
 /// A value or the reason there is none.
@@ -27,6 +30,7 @@ public:
 
     /// Only valid when !IsOk().
     const std::string& ErrorMessage() const { return std::get<Error>(state).message; }
+    bool IsTransientError() const { return !IsOk() && std::get<Error>(state).isTransient; }
 
 private:
     std::variant<T, Error> state;

@@ -6,9 +6,9 @@
 
 namespace tt::storage {
 
-Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path) {
-    auto bytes = ReadFileBytes(path);
-    if (!bytes) return Error{bytes.ErrorMessage()};
+Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path, Links links) {
+    auto bytes = ReadFileBytes(path, kMaxReadBytes, links);
+    if (!bytes) return Error{bytes.ErrorMessage(), bytes.IsTransientError()};
     return PlayerSaveCodec::Read(bytes.Value());
 }
 
@@ -23,8 +23,18 @@ SaveLoadOutcome SaveFile::LoadOrCreate(const std::function<PlayerSaveRecord()>& 
     SaveLoadOutcome outcome;
     if (!PathMayExist(path)) {
         outcome.status = SaveLoadStatus::Created;
-    } else if (auto loaded = LoadSave(path)) {
+    } else if (auto loaded = LoadSave(path, Links::Refuse)) {
         outcome.record = std::move(loaded.Value());
+        return outcome;
+    } else if (loaded.IsTransientError()) {
+        isWritable = false;
+        outcome.status = SaveLoadStatus::Kept;
+        outcome.message = loaded.ErrorMessage();
+        outcome.record = makeNew();
+        if (log) {
+            log(path.filename().string() + " could not be read (" + loaded.ErrorMessage() +
+                "); it is kept as it is and this session's progress will not be saved");
+        }
         return outcome;
     } else {
         std::string name = path.filename().string();
@@ -57,7 +67,7 @@ SaveLoadOutcome SaveFile::LoadOrCreate(const std::function<PlayerSaveRecord()>& 
 
 Status SaveFile::Save(const PlayerSaveRecord& record) {
     std::string name = path.filename().string();
-    if (!isWritable) return Error{name + " is not saved: the unreadable file could not be moved aside"};
+    if (!isWritable) return Error{name + " is not saved: the file that could not be read is kept"};
     Status status = Status::Ok();
     if (path.has_parent_path()) status = PersistentFolder(path.parent_path()).Ensure();
     if (status) status = SaveSave(path, record, *ops);

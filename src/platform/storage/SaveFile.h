@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileOps.h"
 #include "platform/storage/LogSink.h"
 #include "platform/storage/PlayerSaveRecord.h"
@@ -13,7 +14,7 @@
 namespace tt::storage {
 
 /// Reads and decodes a save file. A missing file is an error too ("no such file").
-Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path);
+Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path, Links links = Links::Follow);
 
 /// Encodes `record` and replaces the file atomically (the folder must exist).
 Status SaveSave(const std::filesystem::path& path, const PlayerSaveRecord& record,
@@ -25,6 +26,8 @@ enum class SaveLoadStatus {
     Created,     ///< there was no file; the new record was saved
     MovedAside,  ///< unreadable; kept under movedAsidePath, the new record was saved
     Unwritable,  ///< unreadable and could not be moved aside; the new record is not saved (and won't be)
+    Kept,        ///< could not be reached (permission, I/O, a link, not a file): kept as it is, and
+                 ///< the new record is not saved this session
 };
 
 struct SaveLoadOutcome {
@@ -35,8 +38,10 @@ struct SaveLoadOutcome {
     std::string message;
 };
 
-/// One save file with the recovery rule: a file that cannot be read is never overwritten; it is
-/// moved aside (renamed with a timestamp) and play goes on with a new record, with one log line.
+/// One save file with the recovery rule: a file that cannot be read is never overwritten. One that
+/// was read and is malformed is moved aside (renamed with a timestamp) and play goes on with a new
+/// record; one that could not be reached is left in place and play goes on without saving. Either
+/// way with one log line. The file is never read through a symbolic link.
 class SaveFile {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -52,6 +57,8 @@ public:
     Status Save(const PlayerSaveRecord& record);
 
     const std::filesystem::path& Path() const { return path; }
+    /// The calls later saves make.
+    void UseFileOps(FileOps& fileOps) { ops = &fileOps; }
     bool IsWritable() const { return isWritable; }
 
 private:

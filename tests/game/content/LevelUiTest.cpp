@@ -56,6 +56,7 @@ protected:
         uim->hudLevelText->SetText("LEVEL 999");
         uim->playerAllMoney->SetText("999999");
         uim->gemCount->SetText("9999");
+        uim->hudGemText->SetText("999");
         for (Text* t : {uim->swordPriceText.get(), uim->helmetPriceText.get()}) t->SetText("9999");
         for (Text* t : {uim->swordLevelText.get(), uim->helmetLevelText.get()}) t->SetText("LEVEL 999");
         canvas = uim->mainMenu->transform()->parent()->gameObject()->GetComponent<Canvas>();

@@ -135,6 +135,72 @@ TEST(GameManager, WinPaysGemsReportsThenAdvancesAndSavesOnce) {
     }
 }
 
+namespace {
+/// The disk as a killed process leaves it: the calls before the k-th happen, none after (the
+/// descriptors still open are closed, as the kernel closes them).
+class DyingFileOps : public storage::PosixFileOps {
+public:
+    explicit DyingFileOps(int dieAt) : dieAt_(dieAt) {}
+    int calls = 0;
+    bool Alive() { return calls++ < dieAt_; }
+    int CreateExclusive(const std::filesystem::path& p) override {
+        return Alive() ? PosixFileOps::CreateExclusive(p) : Dead();
+    }
+    ssize_t Write(int fd, const void* d, std::size_t n) override {
+        return Alive() ? PosixFileOps::Write(fd, d, n) : Dead();
+    }
+    int Sync(int fd) override { return Alive() ? PosixFileOps::Sync(fd) : Dead(); }
+    int Close(int fd) override {
+        const bool alive = Alive();
+        PosixFileOps::Close(fd);
+        return alive ? 0 : Dead();
+    }
+    int Rename(const std::filesystem::path& a, const std::filesystem::path& b) override {
+        return Alive() ? PosixFileOps::Rename(a, b) : Dead();
+    }
+    int OpenFolder(const std::filesystem::path& p) override {
+        return Alive() ? PosixFileOps::OpenFolder(p) : Dead();
+    }
+    int Remove(const std::filesystem::path& p) override { return Alive() ? PosixFileOps::Remove(p) : Dead(); }
+
+private:
+    static int Dead() {
+        errno = EIO;
+        return -1;
+    }
+    int dieAt_;
+};
+}  // namespace
+
+TEST(GameManager, AKillAtAnyStepOfTheWinsSaveLeavesTheOldOrTheNewProgress) {
+    // Gems and the level advance are one write: never the gems without the level.
+    for (int dieAt = 0;; ++dieAt) {
+        FlowWorld w("kill");
+        GameData* gd = w.Boot(3, 1, 1);
+        w.Frames(1);
+        GameManager* gm = BuildLevel();
+        w.Frames(1);
+        gm->Startgame();
+        DyingFileOps ops(dieAt);
+        GameData::fileOps = &ops;
+        gd->SavePlayerData();  // takes the file ops from here on
+        ops.calls = 0;
+        gm->StartWin(0.f);
+        GameData::fileOps = nullptr;
+        auto saved = storage::LoadSave(w.SavePath());
+        ASSERT_TRUE(saved.IsOk()) << "killed at call " << dieAt << ": " << saved.ErrorMessage();
+        const bool old = saved.Value().money == 50 && saved.Value().fakeLevelNumber == 1;
+        const bool won = saved.Value().money == 55 && saved.Value().fakeLevelNumber == 2;
+        EXPECT_TRUE(old || won) << "killed at call " << dieAt << ": money " << saved.Value().money
+                                << ", level " << saved.Value().fakeLevelNumber;
+        if (ops.calls <= dieAt) {
+            EXPECT_TRUE(won);
+            EXPECT_LE(dieAt, 8) << "one atomic write is eight calls";
+            break;
+        }
+    }
+}
+
 TEST(GameManager, BossWinAdvancesTheThemeOthersDoNot) {
     for (LevelType t : {LevelType::NORMAL, LevelType::BOSS, LevelType::BONUS}) {
         FlowWorld w("theme");

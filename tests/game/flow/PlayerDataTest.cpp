@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "FlowFixture.h"
+#include "platform/core/Log.h"
 #include "platform/storage/SaveFile.h"
 
 using namespace tt;
@@ -191,4 +192,81 @@ TEST(LevelManager, RemoveBossLevelsFromListDropsBossAndEmptyEntries) {
     EXPECT_EQ(lm->levels[1]->name, "Level2");
     EXPECT_EQ(log.texts(),
               (std::vector<std::string>{"RemoveBossLevelsFromList", "remove at 1", "remove at 1"}));
+}
+
+TEST(PlayerData, SavedNumbersSaturateInsteadOfWrapping) {
+    FlowWorld w("saturate");
+    GameData* gd = w.Boot(3, 1, 1);
+    w.Frames(1);
+    PlayerData& pd = gd->playerDataInstance;
+    struct Case {
+        const char* what;
+        int money, add, expectMoney;
+    } cases[] = {{"a win at the largest money", 2147483647, 5, 2147483647},
+                 {"a purchase past zero", 10, -2147483647 - 1, 0},
+                 {"an ordinary win", 50, 5, 55}};
+    for (const Case& c : cases) {
+        pd.money = c.money;
+        pd.AddCoin(c.add);
+        EXPECT_EQ(pd.money, c.expectMoney) << c.what;
+        EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().money, c.expectMoney) << c.what;
+    }
+    pd.fakeLevelNumber = PlayerData::kMaxLevelNumber;
+    pd.AdvanceLevel(LevelType::NORMAL);
+    EXPECT_EQ(pd.fakeLevelNumber, PlayerData::kMaxLevelNumber);
+    (void)Prefs().SetInt("LevelAttempts", 2147483647);
+    GameData::IncrementLevelAttempts();
+    EXPECT_EQ(GameData::GetCurrentLevelAttempts(), 1'000'000);
+    (void)Prefs().SetInt("LevelAttempts", -5);
+    EXPECT_EQ(GameData::GetCurrentLevelAttempts(), 1);
+}
+
+TEST(PlayerData, OutOfRangeValuesOfASaveAreClampedWithOneLineEach) {
+    FlowWorld w("clamp");
+    storage::PlayerSaveRecord r;
+    r.money = -7;
+    r.fakeLevelNumber = 2147483645;
+    r.bestScore = -1;
+    r.levelsOrder = {0, 1, 2};
+    r.bossLevelsOrder = {0};
+    r.bonusLevelsOrder = {0};
+    r.playerName = std::string(1 << 20, 'n');
+    ASSERT_TRUE(storage::SaveSave(w.SavePath(), r));
+    LogCapture log;
+    GameData* gd = w.Boot(3, 1, 1);
+    w.Frames(1);
+    const PlayerData& pd = gd->playerDataInstance;
+    EXPECT_EQ(pd.money, 0);
+    EXPECT_EQ(pd.fakeLevelNumber, PlayerData::kMaxLevelNumber);
+    EXPECT_EQ(pd.bestScore, 0);
+    EXPECT_EQ(pd.playerName->size(), PlayerData::kMaxPlayerNameBytes);
+    EXPECT_TRUE(log.Contains("Saved money -7 is out of range; using 0"));
+    EXPECT_TRUE(log.Contains("Saved fakeLevelNumber 2147483645 is out of range; using 1000000000"));
+    EXPECT_TRUE(log.Contains("Saved playerName of 1048576 bytes cut to 32"));
+    EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().playerName->size(), 32u)
+        << "the cut name is what is saved";
+}
+
+TEST(PlayerData, ANameIsCutOnAWholeCharacter) {
+    FlowWorld w("name");
+    GameData* gd = w.Boot(3, 1, 1);
+    w.Frames(1);
+    // 31 ASCII bytes and a two-byte letter: the letter does not fit and goes whole.
+    gd->playerDataInstance.SaveName(std::string(31, 'a') + "\xc3\xa9" + "zzz");
+    EXPECT_EQ(*gd->playerDataInstance.playerName, std::string(31, 'a'));
+}
+
+TEST(PlayerData, StaleTemporaryFilesOfAKilledSaveAreRemovedAtBoot) {
+    FlowWorld w("stale");
+    std::filesystem::create_directories(w.dir);
+    std::ofstream(w.dir / ".player.xr.tmp-4242-0-0") << "half";
+    std::ofstream(w.dir / ".prefs.json.tmp-4242-3-1") << "half";
+    std::ofstream(w.dir / ".player.xr.tmp-notours") << "kept";
+    std::ofstream(w.dir / "player.xr.tmp-1-2-3") << "kept";
+    w.Boot(3, 1, 1);
+    w.Frames(1);
+    EXPECT_FALSE(std::filesystem::exists(w.dir / ".player.xr.tmp-4242-0-0"));
+    EXPECT_FALSE(std::filesystem::exists(w.dir / ".prefs.json.tmp-4242-3-1"));
+    EXPECT_TRUE(std::filesystem::exists(w.dir / ".player.xr.tmp-notours"));
+    EXPECT_TRUE(std::filesystem::exists(w.dir / "player.xr.tmp-1-2-3"));
 }

@@ -183,6 +183,9 @@ TEST(UIManager, TheRunStartSwapsTheMenuForTheHudAndTheHeaderShrinksAway) {
     EXPECT_FALSE(ui.mainMenu->activeSelf());
     EXPECT_TRUE(ui.hud->activeSelf());
     EXPECT_EQ(ui.hudLevelText->text, "LEVEL 3");
+    GameManager::sharedInstance->CollectGem();
+    w.Frames(1);
+    EXPECT_EQ(ui.hudGemText->text, "1");
     w.Frames(12);  // 0.2 s: scaled to nothing over 0.1 s, then removed
     EXPECT_FALSE(headerObject);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 
 #include "StorageTestSupport.h"
@@ -137,14 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"TopLevelNumber", "7", "the file does not hold a JSON object"},
         CorruptCase{"Nested", "{\"a\": {\"b\": 1}}", "nested objects or arrays are not allowed"},
         CorruptCase{"DeeplyNested", std::string(100000, '['), "nested objects or arrays are not allowed"},
-        CorruptCase{"Float", "{\"a\": 1.5}", "\"a\" is neither a 32-bit integer nor a string"},
-        CorruptCase{"TooLarge", "{\"a\": 2147483648}", "\"a\" is neither a 32-bit integer nor a string"},
-        CorruptCase{"Bool", "{\"a\": true}", "\"a\" is neither a 32-bit integer nor a string"},
         CorruptCase{
             "Binary", std::string("\xff\x00\x10", 3),
             "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last "
             "read: '\\xFF'"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(PrefsFixture, AFileThatCannotBeReachedIsKeptAndNeverWritten) {
+    // A pipe would block the boot; a link would read (and write) outside the data folder.
+    ASSERT_TRUE(folder.Ensure());
+    test::WriteText(temp / "outside.json", "{\"a\": 1}");
+    std::filesystem::create_symlink(temp / "outside.json", folder.FilePath("prefs.json"));
+    PreferenceStore prefs = Open();
+    EXPECT_FALSE(prefs.HasKey("a"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "prefs.json could not be read (a symbolic link (not followed)); it is kept as it is and "
+              "preferences start empty and will not be saved");
+    EXPECT_FALSE(prefs.SetInt("b", 2));
+    EXPECT_EQ(test::ReadText(temp / "outside.json"), "{\"a\": 1}");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.FilePath("prefs.json")));
+
+    std::filesystem::remove(folder.FilePath("prefs.json"));
+    ASSERT_EQ(::mkfifo(folder.FilePath("prefs.json").c_str(), 0600), 0);
+    lines.clear();
+    PreferenceStore fromPipe = Open();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(not a regular file); it is kept"), std::string::npos) << lines[0];
+}
+
+TEST_F(PrefsFixture, AValueOfTheWrongTypeResetsThatKeyAlone) {
+    for (const char* bad : {"1.5", "2147483648", "true", "null"}) {
+        lines.clear();
+        WriteFile(std::string("{\"a\": ") + bad + ", \"LevelAttempts\": 3, \"name\": \"x\"}");
+        PreferenceStore prefs = Open();
+        EXPECT_FALSE(prefs.HasKey("a")) << bad;
+        EXPECT_EQ(prefs.GetInt("LevelAttempts"), 3) << bad;
+        EXPECT_EQ(prefs.GetString("name"), "x") << bad;
+        ASSERT_EQ(lines.size(), 1u) << bad;
+        EXPECT_EQ(
+            lines[0],
+            "prefs.json: \"a\" is neither a 32-bit integer nor a string; that key starts from its default");
+        EXPECT_FALSE(std::filesystem::exists(folder.FilePath("prefs.json.unreadable-20240305-060708")))
+            << bad;
+    }
+}
 
 TEST_F(PrefsFixture, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten) {
     WriteFile("{broken");

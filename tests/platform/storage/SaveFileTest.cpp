@@ -5,6 +5,10 @@
 #include "StorageTestSupport.h"
 #include "platform/storage/PlayerSaveCodec.h"
 
+#include <sys/stat.h>
+
+#include <ostream>
+
 namespace tt::storage {
 namespace {
 
@@ -100,6 +104,71 @@ TEST_F(SaveFileFixture, FailedSaveKeepsTheOldFileAndLogs) {
     EXPECT_EQ(lines[0], "player.xr could not be saved: " + status.ErrorMessage());
     EXPECT_EQ(LoadSave(path).Value(), first);
 }
+
+}  // namespace
+}  // namespace tt::storage
+
+namespace tt::storage {
+namespace {
+
+// What can stand at a data file's name without being a file we may read: each is left in place,
+// play goes on without saving, with one log line, and the boot never blocks.
+struct Unreachable {
+    const char* label;
+    void (*make)(const std::filesystem::path& at, const std::filesystem::path& folder);
+    const char* why;
+};
+void PrintTo(const Unreachable& c, std::ostream* os) {
+    *os << c.label;
+}
+
+const Unreachable kUnreachable[] = {
+    {"LinkToAFile",
+     [](const std::filesystem::path& at, const std::filesystem::path& folder) {
+         test::WriteBytes(folder / "elsewhere", test::Fixture("new-player.xr"));
+         std::filesystem::create_symlink(folder / "elsewhere", at);
+     },
+     "a symbolic link (not followed)"},
+    {"DanglingLink",
+     [](const std::filesystem::path& at, const std::filesystem::path& folder) {
+         std::filesystem::create_symlink(folder / "nowhere", at);
+     },
+     "a symbolic link (not followed)"},
+    {"Fifo",
+     [](const std::filesystem::path& at, const std::filesystem::path&) {
+         ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+     },
+     "not a regular file"},
+    {"Folder",
+     [](const std::filesystem::path& at, const std::filesystem::path&) {
+         std::filesystem::create_directory(at);
+     },
+     "not a regular file"},
+};
+
+class UnreachableSave : public testing::TestWithParam<Unreachable> {};
+
+TEST_P(UnreachableSave, IsKeptInPlaceAndNothingIsSaved) {
+    test::TempFolder folder;
+    const std::filesystem::path path = folder / "player.xr";
+    GetParam().make(path, folder.Path());
+    std::vector<std::string> lines;
+    SaveFile save(path, [&](std::string l) { lines.push_back(std::move(l)); });
+    SaveLoadOutcome outcome = save.LoadOrCreate([] { return PlayerSaveRecord{.money = 50}; });
+    EXPECT_EQ(outcome.status, SaveLoadStatus::Kept);
+    EXPECT_EQ(outcome.record.money, 50);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string("player.xr could not be read (") + GetParam().why +
+                            "); it is kept as it is and this session's progress will not be saved");
+    EXPECT_FALSE(save.Save(outcome.record));
+    EXPECT_EQ(lines.size(), 1u) << "said once";
+    const auto st = std::filesystem::symlink_status(path);
+    EXPECT_NE(st.type(), std::filesystem::file_type::regular) << "replaced by a save";
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere")) << "a dangling link creates no target";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreachableSave, testing::ValuesIn(kUnreachable),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tt::storage

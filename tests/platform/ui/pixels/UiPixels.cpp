@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/units/SoldierRig.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/SoldierRig.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -166,7 +166,7 @@ TEST_F(UiPixels, PanelWithButtonTextAndHalfFilledBar) {
 }
 
 // A stickman of primitives on the soldier rig, as the game's templates build it.
-void DressSoldier(const soldier::Rig& rig, const MaterialPtr& body, const MaterialPtr& steel) {
+void DressSoldier(const game::soldier::Rig& rig, const MaterialPtr& body, const MaterialPtr& steel) {
     auto add = [](Transform* bone, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos, Vec3 scale,
                   Vec3 euler = Vec3(0)) {
         GameObject* go = GameObject::Create("Mesh", bone);
@@ -179,7 +179,7 @@ void DressSoldier(const soldier::Rig& rig, const MaterialPtr& body, const Materi
     const MeshPtr capsule = primitives::Shared(PrimitiveType::Capsule);  // radius 0.5, height 2
     const MeshPtr sphere = primitives::Shared(PrimitiveType::Sphere);    // radius 0.5
     const MeshPtr box = primitives::Shared(PrimitiveType::Box);
-    using namespace soldier;
+    using namespace game::soldier;
     add(rig.spine, capsule, body, {0, kTorsoLength * 0.5f, 0}, {0.2f, kTorsoLength * 0.5f, 0.16f});
     add(rig.head, sphere, body, {0, kHeadRadius, 0}, Vec3(kHeadRadius * 2));
     for (Transform* arm : {rig.armL, rig.armR})
@@ -225,13 +225,13 @@ TEST_F(SoldierPoses, SoldierInEveryPoseSideBySide) {
         GameObject* root = GameObject::Create(std::string("Soldier ") + poses[i]);
         root->transform()->SetPosition({((n - 1) * 0.5f - i) * 1.15f, 0, 0});  // first on the left as seen
         root->transform()->SetEulerAngles({0, 150, 0});  // three-quarter view towards the camera
-        soldier::Rig rig = soldier::BuildRig(root->transform());
+        game::soldier::Rig rig = game::soldier::BuildRig(root->transform());
         DressSoldier(rig, blue, steel);
         auto* anim = root->AddComponent<Animator>();
-        anim->SetController(soldier::BodyController());
+        anim->SetController(game::soldier::BodyController());
         anim->Play(poses[i], moments[i]);
         anim->speed = 0;  // hold the pose for the picture
-        heads.push_back(rig.head->position() + Vec3(0, soldier::kHeadRadius, 0));
+        heads.push_back(rig.head->position() + Vec3(0, game::soldier::kHeadRadius, 0));
         Text* label = ui::CreateText("Label", canvas->transform(), poses[i], 20, {0, 0}, {170, 30});
         label->gameObject()->AddComponent<Outline>()->effectColor = Color::Black();
         Vec3 under = camera->WorldToScreenPoint(root->transform()->position() + Vec3(0, -0.3f, 0));

@@ -20,7 +20,7 @@ namespace tt {
 
 class Transform;
 
-namespace soldier {
+namespace game::soldier {
 
 inline constexpr float kHipHeight = 0.45f;
 inline constexpr float kTorsoLength = 0.36f;
@@ -66,5 +66,5 @@ std::shared_ptr<const AnimatorController> SwordController();
 inline constexpr const char* kImpactEvent = "GiantSwordHit";
 inline constexpr float kImpactTime = 0.5f;
 
-}  // namespace soldier
+}  // namespace game::soldier
 }  // namespace tt

@@ -1,10 +1,10 @@
-#include "platform/anim/SoldierRig.h"
+#include "game/units/SoldierRig.h"
 
 #include <cmath>
 
 #include "platform/scene/Engine.h"
 
-namespace tt::soldier {
+namespace tt::game::soldier {
 
 namespace {
 
@@ -202,4 +202,4 @@ std::shared_ptr<const AnimatorController> SwordController() {
     return sword;
 }
 
-}  // namespace tt::soldier
+}  // namespace tt::game::soldier

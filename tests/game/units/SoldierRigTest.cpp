@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/units/SoldierRig.h"
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/SoldierRig.h"
 #include "platform/scene/Engine.h"
 
 using namespace tt;
@@ -25,9 +25,9 @@ class Soldier : public ::testing::Test {
 protected:
     void SetUp() override {
         root = GameObject::Create("Soldier");
-        rig = soldier::BuildRig(root->transform());
+        rig = game::soldier::BuildRig(root->transform());
         body = root->AddComponent<Animator>();
-        body->SetController(soldier::BodyController());
+        body->SetController(game::soldier::BodyController());
     }
     // Where the end of a hanging limb is, in the soldier's space.
     Vec3 LimbEnd(Transform* bone, float length) const {
@@ -42,18 +42,18 @@ protected:
 
     Engine engine;
     GameObject* root = nullptr;
-    soldier::Rig rig;
+    game::soldier::Rig rig;
     Animator* body = nullptr;
 };
 
 TEST_F(Soldier, RigStandsOnTheRootWithEveryBoneBound) {
-    EXPECT_EQ(soldier::BodyController()->Validate(), "");
-    EXPECT_EQ(soldier::SwordController()->Validate(), "");
+    EXPECT_EQ(game::soldier::BodyController()->Validate(), "");
+    EXPECT_EQ(game::soldier::SwordController()->Validate(), "");
     for (Transform* t : body->boundBones()) EXPECT_NE(t, nullptr);
     EXPECT_EQ(root->transform()->Find("Hips/Spine/ArmR/SwordHand"), rig.swordHand);
     body->Play("Idle", 0.f);
-    EXPECT_NEAR(LimbEnd(rig.legL, soldier::kLegLength).y, 0.f, 0.01f) << "feet on the ground";
-    EXPECT_LT(LimbEnd(rig.armR, soldier::kArmLength).y, rig.armR->position().y) << "arms hang down";
+    EXPECT_NEAR(LimbEnd(rig.legL, game::soldier::kLegLength).y, 0.f, 0.01f) << "feet on the ground";
+    EXPECT_LT(LimbEnd(rig.armR, game::soldier::kArmLength).y, rig.armR->position().y) << "arms hang down";
 }
 
 TEST_F(Soldier, EveryBodyTriggerReachesItsOwnDistinctPose) {
@@ -78,13 +78,13 @@ TEST_F(Soldier, EveryBodyTriggerReachesItsOwnDistinctPose) {
 
 TEST_F(Soldier, RunningSwingsTheLegsInOppositionForwardAlongZ) {
     body->Play("Running", 0.25f);  // quarter cycle: left leg fully forward
-    EXPECT_GT(LimbEnd(rig.legL, soldier::kLegLength).z, 0.2f);
-    EXPECT_LT(LimbEnd(rig.legR, soldier::kLegLength).z, -0.2f);
-    EXPECT_LT(LimbEnd(rig.armL, soldier::kArmLength).z, 0.f) << "the arm opposite the leg swings back";
+    EXPECT_GT(LimbEnd(rig.legL, game::soldier::kLegLength).z, 0.2f);
+    EXPECT_LT(LimbEnd(rig.legR, game::soldier::kLegLength).z, -0.2f);
+    EXPECT_LT(LimbEnd(rig.armL, game::soldier::kArmLength).z, 0.f) << "the arm opposite the leg swings back";
     body->Play("Running", 0.75f);
-    EXPECT_LT(LimbEnd(rig.legL, soldier::kLegLength).z, -0.2f);
+    EXPECT_LT(LimbEnd(rig.legL, game::soldier::kLegLength).z, -0.2f);
     body->Play("Victory", 0.f);
-    EXPECT_GT(LimbEnd(rig.armL, soldier::kArmLength).y, rig.head->position().y) << "arms up";
+    EXPECT_GT(LimbEnd(rig.armL, game::soldier::kArmLength).y, rig.head->position().y) << "arms up";
 }
 
 TEST_F(Soldier, SwordAttackCallsTheImpactOnceAndReturnsToTheReadyStance) {
@@ -98,8 +98,8 @@ TEST_F(Soldier, SwordAttackCallsTheImpactOnceAndReturnsToTheReadyStance) {
         elapsed += 1.f / 60.f;
         if (hitAt < 0 && !relay->calls.empty()) hitAt = elapsed;
     }
-    EXPECT_EQ(relay->calls, (std::vector<std::string>{soldier::kImpactEvent}));
-    EXPECT_NEAR(hitAt, soldier::kImpactTime, 1.f / 60.f + 1e-4f);
+    EXPECT_EQ(relay->calls, (std::vector<std::string>{game::soldier::kImpactEvent}));
+    EXPECT_NEAR(hitAt, game::soldier::kImpactTime, 1.f / 60.f + 1e-4f);
     EXPECT_EQ(body->currentStateName(), "Sword Idle");
     // The giant attacks again: a second impact.
     body->SetTrigger("Sword Attack");
@@ -110,7 +110,7 @@ TEST_F(Soldier, SwordAttackCallsTheImpactOnceAndReturnsToTheReadyStance) {
 TEST_F(Soldier, SwordAnimatorDrivesTheSwordItselfAndHoldsAtSpeedZero) {
     GameObject* sword = GameObject::Create("Sword", rig.swordHand);
     auto* anim = sword->AddComponent<Animator>();
-    anim->SetController(soldier::SwordController());
+    anim->SetController(game::soldier::SwordController());
     EXPECT_EQ(anim->currentStateName(), "Idle");
     anim->SetTrigger("Run");
     anim->Advance(0.2f);
