@@ -16,6 +16,7 @@
 #include "game/units/Stickman.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 
 namespace tt::scenarios {
@@ -174,6 +175,27 @@ TEST(BonusPhase, OnANormalLevelSurvivorsGoBackToTheFightSpotFirst) {
             EXPECT_GT(nearest, math::Distance(start, fight) - 3.f);
         }
     }
+}
+
+TEST(BonusPhase, ASoldierStuckBeforeTheCratesChargesAfterFourSeconds) {
+    ScenarioWorld w("bonus-stuck");
+    ASSERT_TRUE(w.engine.scenes().LoadNow("Bonus1"));
+    w.Frames(3);
+    GameManager* gm = GameManager::sharedInstance.get();
+    gm->gameState = GameState::BonusCrates;
+    const Vec3 start = game::BonusCratesManager::sharedInstance->GetStartPoint()->position();
+    GameObject* go = Instantiate(*game::LevelTemplate(game::templates::kSoldier), start - Vec3(0, 0, 2.f),
+                                 Quat(1, 0, 0, 0), gm->playerTroopsParent.get());
+    auto* soldier = go->GetComponent<game::Stickman>();
+    w.Frames(1);
+    soldier->myNavMeshAgent->speed = 0.f;  // it cannot get there
+    LogCapture log;
+    soldier->GoDestroyBonusCrates(start);
+    w.Frames(60 * 4 - 15);
+    EXPECT_EQ(soldier->GetTempRb(), nullptr) << "still waiting";
+    w.Frames(30);
+    EXPECT_NE(soldier->GetTempRb(), nullptr) << "charging";
+    EXPECT_EQ(log.Count("breaking loop!"), 1);
 }
 
 }  // namespace
