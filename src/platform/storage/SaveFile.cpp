@@ -71,6 +71,11 @@ Status SaveFile::Save(const PlayerSaveRecord& record) {
     Status status = Status::Ok();
     if (path.has_parent_path()) status = PersistentFolder(path.parent_path()).Ensure();
     if (status) status = SaveSave(path, record, *ops);
+    if (!status && status.TookEffect()) {
+        // The new file is in place; only its durability across a power cut is in doubt.
+        if (log) log(name + " saved; " + status.ErrorMessage());
+        return Status::Ok();
+    }
     if (!status && log) log(name + " could not be saved: " + status.ErrorMessage());
     return status;
 }

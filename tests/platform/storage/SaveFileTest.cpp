@@ -56,6 +56,22 @@ TEST_F(SaveFileFixture, FirstStartCreatesAndSavesTheNewRecord) {
     EXPECT_EQ(made, 1);
 }
 
+TEST_F(SaveFileFixture, AFailedFolderSyncAfterTheRenameIsASaveWithAWarning) {
+    // The new file is in place: the log must not say the save failed.
+    for (Step step : {Step::OpenFolder, Step::SyncFolder}) {
+        lines.clear();
+        FailingFileOps ops;
+        SaveFile save = Open(ops);
+        PlayerSaveRecord r = MakeNew()();
+        ops.failAt = step;
+        r.money = 77;
+        EXPECT_TRUE(save.Save(r));
+        EXPECT_EQ(LoadSave(path).Value().money, 77);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("player.xr saved; wrote the file but cannot ", 0), 0u) << lines[0];
+    }
+}
+
 TEST_F(SaveFileFixture, UnreadableFileIsMovedAsideWithOneLogLine) {
     std::vector<std::uint8_t> corrupt = test::Fixture("new-player.xr");
     corrupt.resize(100);
