@@ -165,6 +165,7 @@ int RunGame(const RunOptions& opt) {
             std::cerr << "trooptrain: cannot open the window: " << error << "\n";
             return 1;
         }
+        window->onInput = [](const InputEvent& e) { Input::Push(e); };
         RenderSystem& renderer = systems.StartRenderer(std::move(window));
         if (!engine.scenes().LoadNow(first)) return 1;
         WindowLoopOptions loop;

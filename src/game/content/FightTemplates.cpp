@@ -245,24 +245,4 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
     return fightSpot;
 }
 
-void CheckFightTables(LevelRead& read) {
-    const auto* settings = read.desc.Manager("enemyarmy");
-    if (!settings) return;
-    for (const FieldSetting& s : *settings) {
-        EnemyArmy probe;
-        if (!SetFieldByName(probe, s.name, s.value).empty()) continue;
-        auto problem = [&](const std::string& why) {
-            read.problems.push_back({s.line, "[enemyarmy] " + s.name + ": " + why});
-        };
-        if (s.name == "troops" && (probe.troops < 0 || probe.troops > kMaxArmy))
-            problem("must be from 0 to " + std::to_string(kMaxArmy));
-        if (s.name == "columns" && probe.columns < 1) problem("must be 1 or more");
-        if (s.name == "spacing" && !(probe.spacing > 0.f && probe.spacing <= 5.f))
-            problem("must be above 0 and at most 5");
-        if (s.name == "distance" && !(probe.distance >= 0.f && probe.distance <= 50.f))
-            problem("must be from 0 to 50");
-        if (s.name == "giantHealth" && !(probe.giantHealth > 0.f)) problem("must be above 0");
-    }
-}
-
 }  // namespace tt::game

@@ -13,7 +13,6 @@ class GameObject;
 namespace tt::game {
 
 struct LevelDesc;
-struct LevelRead;
 
 namespace templates {
 inline constexpr const char* kFinalGate = "FinalGate";
@@ -29,8 +28,5 @@ GameObject* MakeFinalGateTemplate();
 /// Sets the fight spot on the gate and the game manager and aims the fight camera. Returns the
 /// fight spot.
 Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<GameObject*>& placedEnemies);
-
-/// Problems of the [enemyarmy] table's values that its field types do not catch.
-void CheckFightTables(LevelRead& read);
 
 }  // namespace tt::game

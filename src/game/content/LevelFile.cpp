@@ -1,7 +1,5 @@
 #include "game/content/LevelFile.h"
 
-#include "game/content/FightTemplates.h"
-
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -603,9 +601,7 @@ std::string LevelRead::Format(const std::string& source) const {
 
 LevelRead ReadLevelText(std::string_view text, std::string_view expectedName) {
     RegisterLevelTemplates();
-    LevelRead read = Reader(text, expectedName).Run();
-    CheckFightTables(read);
-    return read;
+    return Reader(text, expectedName).Run();
 }
 
 LevelRead ReadLevelFile(const std::filesystem::path& file) {

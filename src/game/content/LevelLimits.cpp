@@ -9,7 +9,9 @@ namespace tt::game {
 namespace {
 
 constexpr double kArmy = LevelLimits::kMaxArmyCount;
-constexpr double kLongWait = 3600;  // seconds; an hour is longer than any level
+constexpr double kLongWait = 3600;
+constexpr double kEnemies = 4000;  // an enemy army; the fight is benchmarked at 2,000 a side  // seconds; an
+                                   // hour is longer than any level
 
 // Every number a file sets stays within these bounds; fields the game divides by or multiplies
 // the army with get tighter ones. A new kind's fields get their ranges with one line each here.
@@ -66,7 +68,11 @@ constexpr FieldRange kRanges[] = {
     {"UpgradeData", "swordInitialPrice", 0, 1e6},
     {"UpgradeData", "helmetInitalPrice", 0, 1e6},
     {"UpgradeData", "incrementRate", 0, 1e6},
+    {"EnemyArmy", "troops", 0, kEnemies},
     {"EnemyArmy", "columns", 1, 100},
+    {"EnemyArmy", "spacing", 0.05, 5},
+    {"EnemyArmy", "distance", 0, 50},
+    {"EnemyArmy", "giantHealth", 0.01, 1e5},
     {"EnemyArmy", "shapeSize", -100, 100},
     {"EnemyArmy", "giantSmashKillAmount", 0, kArmy},
     {"EnemyArmy", "giantCoolDownTime", 0, 60},

@@ -23,6 +23,8 @@ void GemTrigger::OnTriggerEnter(Collider& other) {
     if (GameManager::sharedInstance) GameManager::sharedInstance->CollectGem();
     if (GameObject* fx = collectEffect.get()) Instantiate(*fx, transform()->position(), Quat(1, 0, 0, 0));
     Tweens::Kill(*transform());
+    // The bob loops for ever; it goes with the gem.
+    if (Transform* model = myModel.get()) Tweens::Kill(*model);
     gameObject()->SetActive(false);
 }
 

@@ -112,6 +112,8 @@ void LeaderboardManager::ClearLeaderboardList() {
         for (size_t i = 1; i < children.size(); ++i) Destroy(children[i]->gameObject());
     }
     if (currentPlayerObj) Destroy(currentPlayerObj.get());
+    // The player's row is not under slotsParent; a second board would otherwise show two.
+    if (m_PlayerSlot) Destroy(m_PlayerSlot->gameObject());
     m_BotSlotList.clear();
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/input/InputEvent.h"
+#include "platform/core/InputEvent.h"
 
 namespace tt {
 

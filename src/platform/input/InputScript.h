@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/InputEvent.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputEvent.h"
 
 namespace tt {
 

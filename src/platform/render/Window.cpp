@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 
 namespace tt {
@@ -120,6 +119,10 @@ void Window::UpdateScreenSize() {
     impl_->scaleY = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
 }
 
+void Window::Emit(const InputEvent& e) const {
+    if (onInput) onInput(e);
+}
+
 bool Window::PollEvents() {
     SDL_Event e;
     auto toPixels = [&](float x, float y) {
@@ -141,14 +144,13 @@ bool Window::PollEvents() {
             case SDL_MOUSEBUTTONUP:
                 // Touches arrive as finger events; skip SDL's mouse copies of them.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                Input::Push(
-                    {e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown : InputEventType::PointerUp,
-                     toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                Emit({e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::PointerDown : InputEventType::PointerUp,
+                      toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::Push({InputEventType::PointerMove,
-                             toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                Emit({InputEventType::PointerMove,
+                      toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -167,7 +169,7 @@ bool Window::PollEvents() {
                                       : e.type == SDL_FINGERUP ? InputEventType::PointerUp
                                                                : InputEventType::PointerMove;
                 if (e.type == SDL_FINGERUP) impl_->fingerDown = false;
-                Input::Push({type, p});
+                Emit({type, p});
                 break;
             }
             case SDL_KEYDOWN:
@@ -175,8 +177,7 @@ bool Window::PollEvents() {
                 if (e.key.repeat) break;
                 Key k = FromSdl(e.key.keysym.sym);
                 if (k != Key::None)
-                    Input::Push(
-                        {e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp, {}, k});
+                    Emit({e.type == SDL_KEYDOWN ? InputEventType::KeyDown : InputEventType::KeyUp, {}, k});
                 break;
             }
             default:

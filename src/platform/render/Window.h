@@ -1,11 +1,14 @@
 #pragma once
 // The game window: SDL2 with an OpenGL 3.3 core context (through libepoxy), vsync, resizable.
-// PollEvents turns SDL mouse and touch events into Input events (pixels, origin bottom-left)
-// and keeps Screen::width/height equal to the drawable size.
+// PollEvents turns SDL mouse, touch and key events into input events (pixels, origin
+// bottom-left) for onInput, and keeps Screen::width/height equal to the drawable size.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/core/InputEvent.h"
 
 namespace tt {
 
@@ -29,6 +32,8 @@ public:
 
     /// Handles pending SDL events; returns false once the window was asked to close.
     bool PollEvents();
+    /// Receives the pointer (the primary finger or the left mouse button) and key events.
+    std::function<void(const InputEvent&)> onInput;
     bool closeRequested() const { return closeRequested_; }
     /// Keeps the window open after a close request (a confirmation declined).
     void CancelClose() { closeRequested_ = false; }
@@ -41,6 +46,7 @@ public:
 
 private:
     Window() = default;
+    void Emit(const InputEvent& e) const;
     void UpdateScreenSize();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -95,6 +95,12 @@ const BrokenCase kBroken[] = {
     {"manager field of the wrong type",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[game]\nisCPIMode = 1\n", 7,
      "[game] isCPIMode: expected true or false"},
+    {"enemy army beyond its range",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[enemyarmy]\ntroops = 5000\n", 7,
+     "[enemyarmy] troops: 5000 is out of range (0 to 4000)"},
+    {"enemy army shape of no such name",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[enemyarmy]\nshape = \"Star\"\n", 7,
+     "[enemyarmy] shape: unknown value \"Star\" (expected one of None, Circle, Box)"},
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
      "tiles, "

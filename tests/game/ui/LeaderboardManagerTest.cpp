@@ -108,8 +108,13 @@ TEST_F(LeaderboardTest, RowsAboveTheNewRankAreCappedByTheTop) {
         const auto above = std::count_if(ranks.begin(), ranks.end(), [&](int r) { return r < c.past; });
         EXPECT_EQ(above, c.above) << c.past << " -> " << c.next;
         EXPECT_EQ(ranks.size(), static_cast<size_t>(c.above + 5)) << c.past << " -> " << c.next;
-        // Only the template and the latest build's rows are left.
+        // Only the template and the latest build's rows are left, and one player's row.
         EXPECT_EQ(board->slotsParent->children().size(), ranks.size() + 1);
+        int playerRows = 0;
+        for (Transform* t : board->transform()->children())
+            if (auto* row = t->gameObject()->GetComponent<LeaderboardPlayerSlot>(); row && row->m_IsPlayer)
+                ++playerRows;
+        EXPECT_EQ(playerRows, 1) << c.past << " -> " << c.next;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // One raw input event: what the window or an input script hands to Input.
 
+#include "platform/core/Key.h"
 #include "platform/core/Math.h"
-#include "platform/input/Key.h"
 
 namespace tt {
 

@@ -1,4 +1,4 @@
-#include "platform/input/Key.h"
+#include "platform/core/Key.h"
 
 #include <array>
 #include <cctype>
