@@ -27,7 +27,8 @@ MaterialPtr FirstGround() {
 
 TEST(ThemeAfterBoss, TheLevelAfterAWonBossLevelWearsTheNextTheme) {
     ScenarioWorld w("theme-boss");
-    const auto themes = game::ThemeManager::DefaultThemes();
+    const auto& themes = game::ThemeManager::GameThemes();
+    ASSERT_GE(themes.size(), 3u);
     InputScript script;
     std::string error;
     ASSERT_TRUE(InputScript::Load(

@@ -8,6 +8,7 @@
 #include "game/content/LevelFile.h"
 #include "game/content/LevelLimits.h"
 #include "game/flow/LevelManager.h"
+#include "game/meta/ThemeFile.h"
 #include "game/shared/TomlShape.h"
 #include "platform/scene/Engine.h"
 
@@ -60,6 +61,8 @@ int RunValidate(const std::vector<std::string>& files, std::ostream& out, std::o
             problems = f + ":1: no such file\n";
         else if (path.filename() == "catalogue.toml")
             problems = CheckCatalogue(path);
+        else if (path.filename() == "themes.toml")
+            problems = ReadThemeFile(path).problems;
         else
             problems = ReadLevelFile(path).Format(f);
         if (!problems.empty()) {

@@ -1,6 +1,8 @@
 #include "game/meta/ThemeManager.h"
 
+#include "game/meta/ThemeFile.h"
 #include "game/shared/Services.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/scene/Engine.h"
@@ -10,7 +12,7 @@ namespace tt::game {
 
 void ThemeManager::Awake() {
     if (!SingleInstance<ThemeManager>::Claim(this, sharedInstance)) return;
-    if (availableSOS.empty()) availableSOS = DefaultThemes();
+    if (availableSOS.empty()) availableSOS = GameThemes();
     currentThemeIndex = GetThemeIndex();
     if (currentThemeIndex < 0 || currentThemeIndex >= static_cast<int>(availableSOS.size()))
         currentThemeIndex = 0;
@@ -69,19 +71,31 @@ void ThemeManager::ApplySkyAndFog() const {
     RenderSettings::ambientLight = t->ambientLight;
 }
 
+const std::vector<std::shared_ptr<ThemeSOS>>& ThemeManager::GameThemes() {
+    // Read once a run: every level scene shares the materials.
+    static const std::vector<std::shared_ptr<ThemeSOS>> themes = [] {
+        ThemeRead read = ReadThemeFile(DefaultThemeFile());
+        if (read.ok()) return read.themes;
+        std::string text = read.problems;
+        text.pop_back();
+        Log::Info(text);
+        Log::Info("The themes file has problems; the built-in themes are used");
+        return DefaultThemes();
+    }();
+    return themes;
+}
+
 std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
-    struct Look {
-        const char* name;
-        Color wall, ground, water, sky, ambient;
-        Color foliage, trunk, rock, shore;
-    };
-    const Look looks[] = {
+    // The same looks as content/themes.toml, for a game whose file cannot be read.
+    const ThemeLook looks[] = {
         {"Sand",
          {0.85f, 0.45f, 0.25f},
          {0.93f, 0.84f, 0.62f},
          {0.2f, 0.62f, 0.88f},
          {0.62f, 0.85f, 0.98f},
          {0.56f, 0.57f, 0.6f},
+         22.f,
+         70.f,
          {0.36f, 0.7f, 0.3f},
          {0.6f, 0.43f, 0.27f},
          {0.82f, 0.7f, 0.55f},
@@ -92,6 +106,8 @@ std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
          {0.18f, 0.52f, 0.82f},
          {0.66f, 0.84f, 0.96f},
          {0.55f, 0.58f, 0.6f},
+         22.f,
+         70.f,
          {0.2f, 0.55f, 0.22f},
          {0.45f, 0.32f, 0.2f},
          {0.6f, 0.62f, 0.64f},
@@ -102,6 +118,8 @@ std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
          {0.2f, 0.52f, 0.72f},
          {0.98f, 0.8f, 0.62f},
          {0.6f, 0.55f, 0.52f},
+         22.f,
+         70.f,
          {0.93f, 0.45f, 0.15f},
          {0.38f, 0.25f, 0.18f},
          {0.55f, 0.5f, 0.47f},
@@ -112,34 +130,16 @@ std::vector<std::shared_ptr<ThemeSOS>> ThemeManager::DefaultThemes() {
          {0.28f, 0.48f, 0.72f},
          {0.8f, 0.88f, 0.96f},
          {0.6f, 0.63f, 0.7f},
+         22.f,
+         70.f,
          {0.16f, 0.4f, 0.32f},
          {0.35f, 0.27f, 0.22f},
          {0.7f, 0.74f, 0.8f},
          {0.97f, 0.98f, 1.f}},
     };
-    std::vector<std::shared_ptr<ThemeSOS>> out;
-    for (const Look& l : looks) {
-        auto t = std::make_shared<ThemeSOS>();
-        const std::string name = l.name;
-        t->name = name;
-        t->wallsMaterial = MakeMaterial(l.wall, name + " walls");
-        t->wallsMaterial->SetFloat("_EdgeWidth", 0.06f);
-        t->groundMaterial = MakeMaterial(l.ground, name + " ground");
-        t->groundMaterial->SetFloat("_EdgeWidth", 0.04f);
-        t->waterMaterial = MakeMaterial(l.water, name + " water");
-        t->skyColor = l.sky;
-        // The far water fades into the sky, so the horizon has no edge.
-        t->fogColor = l.sky;
-        t->ambientLight = l.ambient;
-        // Shallow water round the islands: the water's colour lifted towards white.
-        const Color shallows = Color::Lerp(l.water, Color(1.f, 1.f, 1.f), 0.35f);
-        t->sceneryMaterials = {MakeMaterial(l.foliage, name + " foliage"),
-                               MakeMaterial(l.trunk, name + " trunk"), MakeMaterial(l.rock, name + " rock"),
-                               MakeMaterial(l.shore, name + " shore"),
-                               MakeMaterial(shallows, name + " shallows")};
-        out.push_back(std::move(t));
-    }
-    return out;
+    std::vector<std::shared_ptr<ThemeSOS>> themes;
+    for (const ThemeLook& l : looks) themes.push_back(ThemeSOS::FromLook(l));
+    return themes;
 }
 
 }  // namespace tt::game

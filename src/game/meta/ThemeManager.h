@@ -38,7 +38,10 @@ public:
     /// Gives the scene's main camera the theme's sky and sets the scene's fog and ambient light.
     void ApplySkyAndFog() const;
 
-    /// The game's built-in rotation of looks (sand, meadow, autumn, snow).
+    /// The game's themes from content/themes.toml, read on first use; the built-in ones when the
+    /// file has problems (they are logged).
+    static const std::vector<std::shared_ptr<ThemeSOS>>& GameThemes();
+    /// The built-in rotation of looks (sand, meadow, autumn, snow).
     static std::vector<std::shared_ptr<ThemeSOS>> DefaultThemes();
 
     void Visit(FieldVisitor& v) override { v("currentThemeIndex", currentThemeIndex); }
