@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -86,7 +86,7 @@ TEST(BonusScenario, EachCohortWinsBonus1AndIsPaidItsGems) {
         }
         EXPECT_EQ(calls, (std::vector<std::string>{"levelStarted", "levelFinished", "designEvent"}));
 
-        auto save = tt::storage::LoadSave(dir / "player.xr");
+        auto save = tt::game::LoadSave(dir / "player.xr");
         ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
         EXPECT_EQ(save.Value().money, 50 + c.gems);
         EXPECT_EQ(save.Value().fakeLevelNumber, 2);

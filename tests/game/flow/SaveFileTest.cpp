@@ -1,15 +1,17 @@
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 #include <gtest/gtest.h>
 
-#include "StorageTestSupport.h"
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
+#include "platform/storage/StorageTestSupport.h"
 
 #include <sys/stat.h>
 
 #include <ostream>
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 using test::FailingFileOps;
@@ -122,9 +124,11 @@ TEST_F(SaveFileFixture, FailedSaveKeepsTheOldFileAndLogs) {
 }
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 // What can stand at a data file's name without being a file we may read: each is left in place,
@@ -187,4 +191,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreachableSave, testing::ValuesIn(kUnreachable)
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game

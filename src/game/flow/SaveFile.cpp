@@ -1,10 +1,12 @@
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
+#include "game/flow/PlayerSaveCodec.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PersistentFolder.h"
-#include "platform/storage/PlayerSaveCodec.h"
 
-namespace tt::storage {
+namespace tt::game {
+
+using namespace storage;
 
 Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path, Links links) {
     auto bytes = ReadFileBytes(path, kMaxReadBytes, links);
@@ -80,4 +82,4 @@ Status SaveFile::Save(const PlayerSaveRecord& record) {
     return status;
 }
 
-}  // namespace tt::storage
+}  // namespace tt::game
