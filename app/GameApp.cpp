@@ -38,11 +38,11 @@ namespace {
 void AddDeveloperKeys(Engine& engine) {
     engine.AddHook(FramePhase::Input, [] {
         // Only in play: a win from the menu would pay for a level that never started.
-        game::GameManager* gm = game::GameManager::sharedInstance.get();
-        if (Input::GetKeyDown(Key::I) && gm &&
-            (gm->gameState == game::GameState::InGame || gm->gameState == game::GameState::Fight ||
-             gm->gameState == game::GameState::BonusCrates))
-            gm->InstantWin();
+        using game::GameManager, game::GameState;
+        if (Input::GetKeyDown(Key::I) &&
+            (GameManager::IsIn(GameState::InGame) || GameManager::IsIn(GameState::Fight) ||
+             GameManager::IsIn(GameState::BonusCrates)))
+            GameManager::sharedInstance->InstantWin();
         if (Input::GetKeyDown(Key::R)) Engine::Get().scenes().ReloadActiveScene();
         if (RenderSystem* r = RenderSystem::Current(); r && Input::GetKeyDown(Key::F3))
             r->debugOverlayVisible = !r->debugOverlayVisible;

@@ -4,6 +4,7 @@
 // a figure of its own); per_soldier_kb is the memory the army added, over its soldiers.
 //
 // The army is filled past the game's own cap on purpose: the engine has to carry the load.
+// The second argument 1 dresses every soldier in the shop's last sword and helmet.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,10 @@
 #include <string>
 
 #include "PlaybackWorld.h"
+#include "game/content/GearTemplates.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/GameManager.h"
+#include "game/units/Stickman.h"
 #include "platform/core/Log.h"
 
 namespace tt::bench {
@@ -50,6 +53,14 @@ void BM_TrainOfSoldiers(benchmark::State& state) {
         return;
     }
     gm->gameState = game::GameState::InGame;
+    if (state.range(1) == 1) {
+        // The template the upgrade screen would hand the train: a soldier copy wearing the gear.
+        GameObject* geared = Instantiate(*train->stickmanPrefab, Vec3(1000, 0, 0), Quat(1, 0, 0, 0));
+        auto* unit = geared->GetComponent<game::Stickman>();
+        unit->EquipGearSword({2, game::SwordModels()[2], Vec3(0), Vec3(0), Vec3(1)}, false);
+        unit->EquipGearHelmet({2, game::HelmetModels()[2], Vec3(0), Vec3(0), Vec3(1)}, false);
+        train->stickmanPrefab = geared;
+    }
     const double before = ResidentMb();
     for (int guard = 0; train->currentArmyCount < soldiers && guard < 100000; ++guard) {
         const int missing = soldiers - train->currentArmyCount;
@@ -74,7 +85,12 @@ void BM_TrainOfSoldiers(benchmark::State& state) {
     state.counters["peak_rss_mb"] = PeakMb();
     state.counters["per_soldier_kb"] = (grown - before) * 1024.0 / soldiers;
 }
-BENCHMARK(BM_TrainOfSoldiers)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_TrainOfSoldiers)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->ArgNames({"soldiers", "geared"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 
 }  // namespace
 }  // namespace tt::bench

@@ -93,4 +93,32 @@ TEST(BonusScenario, EachCohortWinsBonus1AndIsPaidItsGems) {
     }
 }
 
+// The catalogue plays its bonus levels at levels 15 and 25: the boot loads the next level from
+// the save, and each bonus level has its own ramp.
+TEST(BonusScenario, TheCatalogueOpensItsBonusLevelsAtTheirLevelNumbers) {
+    struct Case {
+        int level;
+        int bonusIndex;
+        const char* ramp;
+    };
+    for (const Case& c : {Case{15, 0, "Ramp 3,5"}, Case{25, 1, "Ramp 5,5"}, Case{14, 0, nullptr}}) {
+        SCOPED_TRACE(c.level);
+        const fs::path dir = FreshDir("catalogue-" + std::to_string(c.level));
+        tt::game::PlayerSaveRecord r;
+        r.money = 50;
+        r.fakeLevelNumber = c.level;
+        r.realBonusLevelIndex = c.bonusIndex;
+        r.levelsOrder = {0, 1, 2, 3, 4, 5, 6, 7};
+        r.bossLevelsOrder = {0, 1};
+        r.bonusLevelsOrder = {0, 1};
+        r.playerName = "Tester";
+        ASSERT_TRUE(tt::game::SaveSave(dir / "player.xr", r).IsOk());
+        const std::string out = Capture("--headless --frames 120 --dump-scene --data-dir " + dir.string());
+        EXPECT_EQ(out.find("- Ramp ") == std::string::npos, c.ramp == nullptr);
+        if (c.ramp) {
+            EXPECT_NE(out.find(std::string("- ") + c.ramp), std::string::npos);
+        }
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/units/Stickman.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 
 namespace tt::scenarios {
@@ -135,6 +136,66 @@ TEST(BonusPhase, EachCohortWatchesFromItsCamera) {
         EXPECT_EQ(run.liveCamera, c.live);
         EXPECT_NEAR(run.bonusFovGrowth, c.fovGrowth, 1e-4f);
     }
+}
+
+// A survivor standing near the bonus start: on a normal level it first walks back to the fight
+// spot (as the army leaves the arena together), on other levels it goes straight to the crates.
+TEST(BonusPhase, OnANormalLevelSurvivorsGoBackToTheFightSpotFirst) {
+    for (game::LevelType type : {game::LevelType::NORMAL, game::LevelType::BONUS}) {
+        SCOPED_TRACE(game::ToString(type));
+        ScenarioWorld w("bonus-walk");
+        GameObject* dataObject = GameObject::Create("GameData");
+        DontDestroyOnLoad(dataObject);
+        dataObject->AddComponent<game::GameData>()->myGroup = PlayerABGroup::BreakableCrates;
+        // A level without an enemy army, so the way back to the fight spot is clear.
+        ASSERT_TRUE(w.engine.scenes().LoadNow("Bonus1"));
+        w.Frames(3);
+        GameManager* gm = GameManager::sharedInstance.get();
+        gm->levelType = type;
+        gm->gameState = GameState::Fight;
+        const Vec3 start = game::BonusCratesManager::sharedInstance->GetStartPoint()->position();
+        const Vec3 fight = gm->finalFightPosition;
+        GameObject* go =
+            Instantiate(*game::LevelTemplate(game::templates::kSoldier), start - Vec3(0, 0, 1.5f),
+                        Quat(1, 0, 0, 0), gm->playerTroopsParent.get());
+        auto* soldier = go->GetComponent<game::Stickman>();
+        w.Frames(1);
+        soldier->GoFight();
+        w.Frames(2);
+        gm->StartBreakingBonusCrates();
+        float nearest = 1e9f;
+        for (int i = 0; i < 60 * 8 && !soldier->GetTempRb(); ++i) {
+            w.Frames(1);
+            nearest = std::min(nearest, math::Distance(go->transform()->position(), fight));
+        }
+        ASSERT_NE(soldier->GetTempRb(), nullptr) << "the soldier reached the start and charges";
+        if (type == game::LevelType::NORMAL) {
+            EXPECT_LE(nearest, 3.f);
+        } else {
+            EXPECT_GT(nearest, math::Distance(start, fight) - 3.f);
+        }
+    }
+}
+
+TEST(BonusPhase, ASoldierStuckBeforeTheCratesChargesAfterFourSeconds) {
+    ScenarioWorld w("bonus-stuck");
+    ASSERT_TRUE(w.engine.scenes().LoadNow("Bonus1"));
+    w.Frames(3);
+    GameManager* gm = GameManager::sharedInstance.get();
+    gm->gameState = GameState::BonusCrates;
+    const Vec3 start = game::BonusCratesManager::sharedInstance->GetStartPoint()->position();
+    GameObject* go = Instantiate(*game::LevelTemplate(game::templates::kSoldier), start - Vec3(0, 0, 2.f),
+                                 Quat(1, 0, 0, 0), gm->playerTroopsParent.get());
+    auto* soldier = go->GetComponent<game::Stickman>();
+    w.Frames(1);
+    soldier->myNavMeshAgent->speed = 0.f;  // it cannot get there
+    LogCapture log;
+    soldier->GoDestroyBonusCrates(start);
+    w.Frames(60 * 4 - 15);
+    EXPECT_EQ(soldier->GetTempRb(), nullptr) << "still waiting";
+    w.Frames(30);
+    EXPECT_NE(soldier->GetTempRb(), nullptr) << "charging";
+    EXPECT_EQ(log.Count("breaking loop!"), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PlayerData.h"
 #include "platform/input/InputScript.h"
 
 namespace tt::scenarios {
@@ -53,6 +54,36 @@ TEST(Catalogue, HoldsAtLeastEightNormalLevelsAndPassesTheValidator) {
     EXPECT_GE(levels.size(), 8u);
     std::ostringstream out, err;
     EXPECT_EQ(game::RunValidate({(LevelsFolder() / "catalogue.toml").string()}, out, err), 0) << err.str();
+}
+
+TEST(Catalogue, EveryTenthLevelIsABossLevelWithAGiant) {
+    ScenarioWorld w("catalogue");
+    auto* catalogue = GameObject::Create("Catalogue")->AddComponent<game::LevelManager>();
+    ASSERT_EQ(catalogue->LoadCatalogue(LevelsFolder() / "catalogue.toml"), "");
+    game::PlayerData progress;
+    progress.CreateNewData();
+    std::vector<std::string> bosses;
+    for (int n = 1; n <= 20; ++n) {
+        ASSERT_EQ(progress.fakeLevelNumber, n);
+        const game::LevelType type = game::LevelManager::LevelTypeFor(n);
+        EXPECT_EQ(type == game::LevelType::BOSS, n % 10 == 0) << "level " << n;
+        const auto& list = catalogue->ListOf(type);
+        ASSERT_FALSE(list.empty()) << "level " << n;
+        const std::string scene = list.at(static_cast<size_t>(progress.GetCurrentLevel(type)))->sceneName;
+        if (type == game::LevelType::BOSS) {
+            bosses.push_back(scene);
+            game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (scene + ".toml"));
+            ASSERT_TRUE(read.ok()) << read.Format(scene);
+            EXPECT_EQ(read.desc.type, game::LevelType::BOSS) << scene;
+            bool giant = false;
+            if (const auto* army = read.desc.Manager("enemyarmy"))
+                for (const game::FieldSetting& f : *army)
+                    if (f.name == "giant") giant = std::get<bool>(f.value.value);
+            EXPECT_TRUE(giant) << scene << " has no giant";
+        }
+        progress.AdvanceLevel(type);
+    }
+    EXPECT_EQ(bosses, (std::vector<std::string>{"Boss1", "Boss2"}));
 }
 
 TEST_P(ShippedLevel, PassesTheValidator) {

@@ -14,6 +14,7 @@
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
 #include "game/units/UpgradeData.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/MeshRenderer.h"
@@ -81,6 +82,8 @@ TEST(UpgradeScreen, BuyingASwordArmsTheWholeArmyAndContinueStartsTheLevel) {
     ASSERT_EQ(u.gm().gameState, GameState::Upgrading);
     EXPECT_TRUE(u.ui().upgradePanel->activeSelf());
     EXPECT_TRUE(u.shop().myStickman->gameObject()->activeInHierarchy());
+    u.w.Frames(20);
+    EXPECT_EQ(u.shop().myStickman->myAnimator->currentStateName(), "Walking");
     EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, 0);
     // A tap on the play surface behind the panel does not start the run.
     u.Tap("Showcase Gap");

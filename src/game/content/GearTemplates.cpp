@@ -6,6 +6,8 @@
 #include "game/units/UpgradeData.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticlePresets.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
@@ -15,122 +17,128 @@ namespace tt::game {
 
 namespace {
 
-using templateparts::AddMesh;
 using templateparts::Node;
 
 constexpr Vec3 kShowcaseOffset{0.f, 0.2f, 3.2f};
 constexpr float kShowcaseScale = 0.58f;
 
-struct GearColors {
-    MaterialPtr steel, darkSteel, gold, wood, fire, plume, horn, glow;
+// One gear model is one mesh with its colours in the vertices: an army of thousands wears it,
+// so a model adds one object to a soldier, not one per part.
+
+struct Part {
+    PrimitiveType shape;
+    Color color;
+    Vec3 position;
+    Vec3 scale;
+    Vec3 euler{0};
 };
 
-const GearColors& Colors() {
-    static const GearColors c = [] {
-        GearColors g;
-        g.steel = MakeMaterial(Color(0.86f, 0.88f, 0.94f), "Gear Steel");
-        g.darkSteel = MakeMaterial(Color(0.35f, 0.38f, 0.45f), "Gear Dark Steel");
-        g.gold = MakeMaterial(Color(1.f, 0.78f, 0.12f), "Gear Gold");
-        g.wood = MakeMaterial(Color(0.5f, 0.3f, 0.15f), "Gear Wood");
-        g.fire = MakeMaterial(Color(1.f, 0.35f, 0.08f), "Gear Fire");
-        g.fire->EnableKeyword("_EMISSION");
-        g.fire->SetColor("_EmissionColor", Color(0.6f, 0.15f, 0.f));
-        g.plume = MakeMaterial(Color(0.9f, 0.1f, 0.15f), "Gear Plume");
-        g.horn = MakeMaterial(Color(0.97f, 0.93f, 0.82f), "Gear Horn");
-        g.glow = MakeMaterial(Color(0.3f, 0.9f, 1.f), "Gear Glow");
-        g.glow->EnableKeyword("_EMISSION");
-        g.glow->SetColor("_EmissionColor", Color(0.1f, 0.45f, 0.6f));
-        return g;
-    }();
-    return c;
+const Color kSteel{0.86f, 0.88f, 0.94f};
+const Color kDarkSteel{0.35f, 0.38f, 0.45f};
+const Color kGold{1.f, 0.78f, 0.12f};
+const Color kWood{0.5f, 0.3f, 0.15f};
+const Color kFire{1.f, 0.42f, 0.1f};
+const Color kPlume{0.9f, 0.1f, 0.15f};
+const Color kHorn{0.97f, 0.93f, 0.82f};
+const Color kGlow{0.3f, 0.92f, 1.f};
+
+MeshPtr Bake(const std::string& name, std::initializer_list<Part> parts) {
+    std::vector<Vec3> vertices, normals;
+    std::vector<Color> colors;
+    std::vector<uint32_t> triangles;
+    for (const Part& p : parts) {
+        const Mesh& m = *primitives::Shared(p.shape);
+        const Mat4 trs = math::TRS(p.position, math::Euler(p.euler), p.scale);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(trs)));
+        const auto base = static_cast<uint32_t>(vertices.size());
+        for (int i = 0; i < m.vertexCount(); ++i) {
+            vertices.push_back(Vec3(trs * Vec4(m.vertices()[static_cast<size_t>(i)], 1.f)));
+            normals.push_back(glm::normalize(normalMatrix * m.normals()[static_cast<size_t>(i)]));
+            colors.push_back(p.color);
+        }
+        for (uint32_t t : m.triangles()) triangles.push_back(base + t);
+    }
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetColors(std::move(colors));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
-MeshPtr Box() {
-    return primitives::Shared(PrimitiveType::Box);
-}
-MeshPtr Sphere() {
-    return primitives::Shared(PrimitiveType::Sphere);
-}
-MeshPtr Cylinder() {
-    return primitives::Shared(PrimitiveType::Cylinder);
-}
-MeshPtr Capsule() {
-    return primitives::Shared(PrimitiveType::Capsule);
-}
+using P = PrimitiveType;
 
 // Swords grow in reach and change silhouette with each step, so a step reads at phone size
-// without its colour.
+// without its colour. Each sits in the hand as the plain sword does: grip at the origin, blade
+// along +z.
 
 /// A long steel blade with a wide gold cross-guard.
-void MakeLongsword(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Blade", t, Box(), c.steel, {0, 0, 0.34f}, {0.05f, 0.07f, 0.6f});
-    AddMesh("Guard", t, Box(), c.gold, {0, 0, 0.04f}, {0.24f, 0.06f, 0.05f});
-    AddMesh("Pommel", t, Sphere(), c.gold, {0, 0, -0.07f}, Vec3(0.07f));
+MeshPtr Longsword() {
+    return Bake("Longsword", {{P::Box, kSteel, {0, 0, 0.34f}, {0.05f, 0.07f, 0.6f}},
+                              {P::Box, kGold, {0, 0, 0.04f}, {0.24f, 0.06f, 0.05f}},
+                              {P::Sphere, kGold, {0, 0, -0.07f}, Vec3(0.07f)}});
 }
 
-/// A broad glowing blade, longer again, with a gold guard bent forward.
-void MakeFlameSword(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Blade", t, Box(), c.fire, {0, 0, 0.42f}, {0.05f, 0.13f, 0.74f});
-    AddMesh("Tip", t, Box(), c.fire, {0, 0, 0.8f}, {0.05f, 0.09f, 0.09f}, {45, 0, 0});
-    AddMesh("Guard L", t, Box(), c.gold, {0, 0.1f, 0.06f}, {0.07f, 0.14f, 0.06f}, {-30, 0, 0});
-    AddMesh("Guard R", t, Box(), c.gold, {0, -0.1f, 0.06f}, {0.07f, 0.14f, 0.06f}, {30, 0, 0});
-    AddMesh("Grip", t, Cylinder(), c.wood, {0, 0, -0.04f}, {0.05f, 0.06f, 0.05f}, {90, 0, 0});
+/// A broad bright blade, longer again, with a gold guard bent forward.
+MeshPtr FlameBlade() {
+    return Bake("Flame Blade", {{P::Box, kFire, {0, 0, 0.42f}, {0.05f, 0.13f, 0.74f}},
+                                {P::Box, kFire, {0, 0, 0.8f}, {0.05f, 0.09f, 0.09f}, {45, 0, 0}},
+                                {P::Box, kGold, {0, 0.1f, 0.06f}, {0.07f, 0.14f, 0.06f}, {-30, 0, 0}},
+                                {P::Box, kGold, {0, -0.1f, 0.06f}, {0.07f, 0.14f, 0.06f}, {30, 0, 0}},
+                                {P::Cylinder, kWood, {0, 0, -0.04f}, {0.05f, 0.06f, 0.05f}, {90, 0, 0}}});
 }
 
-/// A great axe: a long haft with a big double head of dark steel edged in glowing blue.
-void MakeGreatAxe(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Haft", t, Cylinder(), c.wood, {0, 0, 0.34f}, {0.05f, 0.42f, 0.05f}, {90, 0, 0});
-    AddMesh("Head", t, Box(), c.darkSteel, {0, 0, 0.68f}, {0.05f, 0.38f, 0.2f});
-    AddMesh("Edge Up", t, Box(), c.glow, {0, 0.2f, 0.68f}, {0.055f, 0.05f, 0.28f});
-    AddMesh("Edge Down", t, Box(), c.glow, {0, -0.2f, 0.68f}, {0.055f, 0.05f, 0.28f});
-    AddMesh("Spike", t, Box(), c.darkSteel, {0, 0, 0.84f}, {0.05f, 0.07f, 0.12f}, {45, 0, 0});
+/// A great axe: a long haft with a big double head of dark steel edged in bright blue.
+MeshPtr GreatAxe() {
+    return Bake("Great Axe", {{P::Cylinder, kWood, {0, 0, 0.34f}, {0.05f, 0.42f, 0.05f}, {90, 0, 0}},
+                              {P::Box, kDarkSteel, {0, 0, 0.68f}, {0.05f, 0.38f, 0.2f}},
+                              {P::Box, kGlow, {0, 0.2f, 0.68f}, {0.055f, 0.05f, 0.28f}},
+                              {P::Box, kGlow, {0, -0.2f, 0.68f}, {0.055f, 0.05f, 0.28f}},
+                              {P::Box, kDarkSteel, {0, 0, 0.84f}, {0.05f, 0.07f, 0.12f}, {45, 0, 0}}});
 }
 
 // Helmets sit on the head's centre (the head is 0.22 across in the soldier's own units).
 
 /// A round steel cap with a brim.
-void MakeCap(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Dome", t, Sphere(), c.steel, {0, 0.035f, 0}, {0.25f, 0.2f, 0.25f});
-    AddMesh("Brim", t, Cylinder(), c.darkSteel, {0, 0.0f, 0}, {0.29f, 0.012f, 0.29f});
+MeshPtr Cap() {
+    return Bake("Cap", {{P::Sphere, kSteel, {0, 0.035f, 0}, {0.25f, 0.2f, 0.25f}},
+                        {P::Cylinder, kDarkSteel, {0, 0, 0}, {0.29f, 0.012f, 0.29f}}});
 }
 
 /// A tall knight's helm with a visor slit and a red crest from front to back.
-void MakeKnightHelm(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Shell", t, Cylinder(), c.steel, {0, 0.02f, 0}, {0.26f, 0.085f, 0.26f});
-    AddMesh("Top", t, Sphere(), c.steel, {0, 0.1f, 0}, {0.26f, 0.12f, 0.26f});
-    AddMesh("Visor", t, Box(), c.darkSteel, {0, 0.02f, 0.128f}, {0.16f, 0.025f, 0.02f});
-    AddMesh("Crest", t, Box(), c.plume, {0, 0.2f, -0.01f}, {0.045f, 0.12f, 0.26f});
+MeshPtr KnightHelm() {
+    return Bake("Knight Helm", {{P::Cylinder, kSteel, {0, 0.02f, 0}, {0.26f, 0.085f, 0.26f}},
+                                {P::Sphere, kSteel, {0, 0.1f, 0}, {0.26f, 0.12f, 0.26f}},
+                                {P::Box, kDarkSteel, {0, 0.02f, 0.128f}, {0.16f, 0.025f, 0.02f}},
+                                {P::Box, kPlume, {0, 0.2f, -0.01f}, {0.045f, 0.12f, 0.26f}}});
 }
 
 /// A gold helm with two big horns curving out and up.
-void MakeHornedHelm(Transform* t) {
-    const GearColors& c = Colors();
-    AddMesh("Dome", t, Sphere(), c.gold, {0, 0.04f, 0}, {0.27f, 0.22f, 0.27f});
-    AddMesh("Band", t, Cylinder(), c.darkSteel, {0, 0.0f, 0}, {0.28f, 0.02f, 0.28f});
-    AddMesh("Horn L", t, Capsule(), c.horn, {-0.17f, 0.12f, 0}, {0.05f, 0.09f, 0.05f}, {0, 0, 35});
-    AddMesh("Horn R", t, Capsule(), c.horn, {0.17f, 0.12f, 0}, {0.05f, 0.09f, 0.05f}, {0, 0, -35});
-    AddMesh("Tip L", t, Capsule(), c.horn, {-0.22f, 0.22f, 0}, {0.035f, 0.05f, 0.035f}, {0, 0, 5});
-    AddMesh("Tip R", t, Capsule(), c.horn, {0.22f, 0.22f, 0}, {0.035f, 0.05f, 0.035f}, {0, 0, -5});
+MeshPtr HornedHelm() {
+    return Bake("Horned Helm", {{P::Sphere, kGold, {0, 0.04f, 0}, {0.27f, 0.22f, 0.27f}},
+                                {P::Cylinder, kDarkSteel, {0, 0, 0}, {0.28f, 0.02f, 0.28f}},
+                                {P::Capsule, kHorn, {-0.17f, 0.12f, 0}, {0.05f, 0.09f, 0.05f}, {0, 0, 35}},
+                                {P::Capsule, kHorn, {0.17f, 0.12f, 0}, {0.05f, 0.09f, 0.05f}, {0, 0, -35}},
+                                {P::Capsule, kHorn, {-0.22f, 0.22f, 0}, {0.035f, 0.05f, 0.035f}, {0, 0, 5}},
+                                {P::Capsule, kHorn, {0.22f, 0.22f, 0}, {0.035f, 0.05f, 0.035f}, {0, 0, -5}}});
 }
 
 struct GearModel {
     const char* name;
-    void (*build)(Transform* root);
+    MeshPtr (*mesh)();
 };
-constexpr GearModel kSwords[] = {{"Sword 1 Longsword", MakeLongsword},
-                                 {"Sword 2 Flame Blade", MakeFlameSword},
-                                 {"Sword 3 Great Axe", MakeGreatAxe}};
+constexpr GearModel kSwords[] = {
+    {"Sword 1 Longsword", Longsword}, {"Sword 2 Flame Blade", FlameBlade}, {"Sword 3 Great Axe", GreatAxe}};
 constexpr GearModel kHelmets[] = {
-    {"Helmet 1 Cap", MakeCap}, {"Helmet 2 Knight", MakeKnightHelm}, {"Helmet 3 Horned", MakeHornedHelm}};
+    {"Helmet 1 Cap", Cap}, {"Helmet 2 Knight", KnightHelm}, {"Helmet 3 Horned", HornedHelm}};
 
 GameObject* Build(const GearModel& m, Transform* parent) {
+    // White, so the vertex colours show as they are.
+    static const MaterialPtr material = MakeMaterial(Color::White(), "Gear");
     GameObject* root = Engine::Get().CreateTemplate(m.name, parent);
-    m.build(root->transform());
+    root->AddComponent<MeshFilter>(m.mesh());
+    root->AddComponent<MeshRenderer>(material);
     return root;
 }
 

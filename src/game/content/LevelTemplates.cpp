@@ -365,6 +365,8 @@ GameObject* MakeGiantTemplate() {
     s.unit->healthBar = bar;
     s.unit->detectionRadius = 2.2f;
     s.unit->coolDownTime = 1.5f;
+    // A push of 100 would throw the troops far beyond the arena at the attack's light drag.
+    s.unit->repelForce = 6.f;
     // The swing's impact event reaches the giant through this relay.
     s.root->AddComponent<AnimationTrigger>()->connectedStickman = s.unit;
     return s.root;

@@ -10,6 +10,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/meta/ThemeFile.h"
 #include "game/shared/TomlShape.h"
+#include "game/ui/LeaderboardProgressionData.h"
 #include "platform/scene/Engine.h"
 
 namespace tt::game {
@@ -63,6 +64,8 @@ int RunValidate(const std::vector<std::string>& files, std::ostream& out, std::o
             problems = CheckCatalogue(path);
         else if (path.filename() == "themes.toml")
             problems = ReadThemeFile(path).problems;
+        else if (path.filename() == "leaderboard.toml")
+            problems = ReadLeaderboardFile(path).problems;
         else
             problems = ReadLevelFile(path).Format(f);
         if (!problems.empty()) {

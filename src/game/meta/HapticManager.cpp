@@ -67,6 +67,8 @@ void HapticManager::SwitchContinousVacuumHaptic(bool state) {
 }
 
 void HapticManager::SwitchHapticStatus() {
+    // Switching off also ends a continuous vibration that is running, not only the next ones.
+    if (isHapticOn && isContinousHapticOn) SwitchContinousVacuumHaptic(false);
     isHapticOn = !isHapticOn;
     (void)Prefs().SetInt("HAPTIC_STATUS", isHapticOn ? 1 : 0);
 }

@@ -25,7 +25,7 @@ public:
     /// of the scroll, where it goes by too fast to read.
     static constexpr int kMaxOvertakenRows = 150;
 
-    LeaderboardProgressionData m_ProgressionData = LeaderboardProgressionData::Default();
+    LeaderboardProgressionData m_ProgressionData = LeaderboardProgressionData::Game();
     /// Loaded from the game's name pool file when empty.
     services::NamePool m_PseudosPool;
     Ref<LeaderboardPlayerSlot> m_PlayerSlotObject;

@@ -393,7 +393,7 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
         if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(true);
         co_await EndOfFrame();
     } else if (normalLevel) {
-        // Back to the fight point first, so the army leaves the arena as one column.
+        // On a normal level the survivors gather at the fight point before they run.
         if (WalkTo(lastNavmeshPosition, 0.f))
             while (math::Distance(transform()->position(), lastNavmeshPosition) > 3.f) co_await NextFrame();
     }
@@ -819,9 +819,10 @@ void Stickman::GetPushedBack(Vec3 objectPushMe, float forcePower) {
     if (Rigidbody* rb = myTempRb.get()) {
         rb->AddForce(dir * forcePower, ForceMode::VelocityChange);
     } else if (NavMeshAgent* agent = myNavMeshAgent.get(); agent && agent->enabled()) {
-        // A unit still walking on the mesh is set back a short way; its path is asked for again.
+        // A unit still walking on the mesh is set back as far as the push would slide a body with
+        // the temporary body's drag (5); its path is asked for again.
         const Vec3 destination = agent->destination();
-        agent->Warp(me + dir * (forcePower * 0.01f));
+        agent->Warp(me + dir * (forcePower / 5.f));
         agent->SetDestination(destination);
     }
     currentAttackCoolDown = 0.f;

@@ -450,10 +450,14 @@ std::string RenderSystem::DebugLine() const {
 
 void RenderSystem::BuildDebugOverlay(DrawList2D& list) {
     const std::string line = DebugLine();
-    Vec2 size = MeasureText(line, 18);
+    // Narrow screens get smaller text rather than a cut line.
+    const float room = static_cast<float>(Screen::width) - 16;
+    const float wide = MeasureText(line, 18).x;
+    const float textSize = wide > room && wide > 0 ? 18 * room / wide : 18;
+    Vec2 size = MeasureText(line, textSize);
     float top = static_cast<float>(Screen::height) - 8;
     list.AddQuad({Vec2(4, top - size.y - 8), Vec2(12 + size.x, top), Color(0, 0, 0, 0.55f)});
-    list.AddText({Vec2(8, top - 4 - Font::Default().Ascent(18)), line, 18, Color(1, 1, 0.6f, 1)});
+    list.AddText({Vec2(8, top - 4 - Font::Default().Ascent(textSize)), line, textSize, Color(1, 1, 0.6f, 1)});
 }
 
 bool RenderSystem::ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {

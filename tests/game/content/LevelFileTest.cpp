@@ -87,6 +87,10 @@ const BrokenCase kBroken[] = {
     {"wall whose way through leads onto a tile",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.b.\n.S.\n\"\"\"\n[legend]\nb = { kind = \"breakable\" }\n", 0,
      nullptr},
+    {"a bonus element's value out of range",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.m.\n.S.\n\"\"\"\n[legend]\nm = { kind = \"milestone\", myVal = "
+     "-5 }\n",
+     8, "legend 'm': myVal: -5 is out of range (0 to 10000)"},
     {"built-in character redefined",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend]\nS = \"gate\"\n", 7,
      "legend character 'S' is built in (start)"},

@@ -78,6 +78,52 @@ TEST(TouchInputHandler, SwipeEventsDriveTheTrain) {
     EXPECT_EQ(train->transform()->position(), ArmyWorld::At(2, 0));
 }
 
+TEST(TouchInputHandler, EachSwipeCarriesItsDirectionAfterItsOwnEvent) {
+    struct Case {
+        Gesture gesture;
+        MoveDirection direction;
+        char word;
+    };
+    const Case cases[] = {
+        {{{{100, 100}, {100, 160}}}, MoveDirection::UP, 'U'},
+        {{{{100, 100}, {100, 40}}}, MoveDirection::DOWN, 'D'},
+        {{{{100, 100}, {160, 100}}}, MoveDirection::RIGHT, 'R'},
+        {{{{100, 100}, {40, 100}}}, MoveDirection::LEFT, 'L'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        ArmyWorld w;
+        auto* h = GameObject::Create("Touch")->AddComponent<TouchInputHandler>();
+        std::string order;
+        std::vector<MoveDirection> carried;
+        h->swipeEvent.Subscribe([&](MoveDirection d) {
+            carried.push_back(d);
+            order += "*";
+        });
+        h->m_MyEventU.Subscribe([&] { order += "U"; });
+        h->m_MyEventD.Subscribe([&] { order += "D"; });
+        h->m_MyEventL.Subscribe([&] { order += "L"; });
+        h->m_MyEventR.Subscribe([&] { order += "R"; });
+        Drag(w, h, c.gesture);
+        ASSERT_EQ(carried.size(), 1u);
+        EXPECT_EQ(carried[0], c.direction);
+        EXPECT_EQ(order, std::string(1, c.word) + "*");
+    }
+}
+
+TEST(TouchInputHandler, ATrainFollowingTheSwipesSlidesTheSwipedWay) {
+    ArmyWorld w;
+    w.Strip(0, 2);
+    w.Build();
+    w.Begin();
+    auto* h = GameObject::Create("Touch")->AddComponent<TouchInputHandler>();
+    w.train->FollowSwipes(*h);
+    Drag(w, h, {{{10, 10}, {60, 12}}});
+    ASSERT_TRUE(w.Settle());
+    EXPECT_EQ(w.train->transform()->position(), ArmyWorld::At(2, 0));
+    EXPECT_EQ(w.train->pastDirection, MoveDirection::RIGHT);
+}
+
 TEST(InputManager, ATapStartsTheLevelOnlyFromTheMainMenu) {
     ArmyWorld w;
     auto* m = GameObject::Create("Surface")->AddComponent<InputManager>();

@@ -99,5 +99,25 @@ TEST(TrainAtWallsTest, AJellyBlockTheTrainStopsAgainstWobbles) {
     EXPECT_TRUE(jelly->enabled()) << "pressed by the car that stopped against it";
 }
 
+TEST(TrainAtWallsTest, TheReflectorWalksTheHeadBackAlongItsTail) {
+    ArmyWorld w(ArmyOptions{.headCapacity = 4, .carCapacity = 4, .initialTroops = 12});
+    w.Strip(0, 5);
+    w.Build(0, 0);
+    w.Begin();
+    w.Frames(5);
+    w.train->Swipe(MoveDirection::RIGHT);
+    ASSERT_TRUE(w.RunUntil([&] { return w.train->isMoving; }, 10));
+    ASSERT_TRUE(w.Settle());
+    ASSERT_EQ(w.train->tail.size(), 2u);
+    const Ref<Follower> first = w.train->tail[0], last = w.train->tail[1];
+    const Vec3 end = last->lastPointOnMap->position();
+    w.train->moveSpeed = 20.f;
+    StartRoutine(*w.train, w.train->HitReflector(), "HitReflector");
+    ASSERT_TRUE(w.RunUntil([&] { return !IsRunning(*w.train, "HitReflector"); }, 300));
+    EXPECT_NEAR(glm::distance(w.train->transform()->position(), end), 0.f, 1e-4f);
+    EXPECT_EQ(w.train->tail[0], last) << "the tail stays reversed";
+    EXPECT_EQ(w.train->tail[1], first);
+}
+
 }  // namespace
 }  // namespace tt::game::testing

@@ -175,6 +175,20 @@ TEST(BreakableWallTest, ARigidBodyWallReleasesTheTrainASecondAfterItBursts) {
     for (Stickman* s : r.w.AllSoldiers()) EXPECT_EQ(s->GetTempRb(), nullptr);
 }
 
+TEST(BreakableWallTest, AWallOffTheCentreLineBurstsLikeOneOnIt) {
+    for (int cell : {0, 4}) {
+        WallWorld w;
+        BreakableWall* wall = w.Breakable(cell, 0, 1);
+        w.Frame();
+        BreakableWallPart* middle = wall->m_WallPartList[2].get();
+        const Vec3 before = middle->transform()->localPosition();
+        wall->ReceiveTroop();
+        w.Frames(30);
+        EXPECT_GT(glm::distance(middle->transform()->localPosition(), before), 0.1f)
+            << "wall on column " << cell;
+    }
+}
+
 TEST(BreakableWallTest, CustomReceiveBallCountsOneTroopEveryTenthOfASecond) {
     WallWorld w;
     BreakableWall* wall = w.Breakable(0, 0, 1000);

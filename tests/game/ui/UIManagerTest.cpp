@@ -15,6 +15,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SilentAudioBackend.h"
+#include "platform/input/Input.h"
+#include "platform/routine/RoutineSystem.h"
 #include "platform/ui/Outline.h"
 
 namespace tt::game::testing {
@@ -23,7 +25,7 @@ namespace {
 // A booted player at `level` with the boot managers (sound with a click clip, vibration) and a
 // level scene "L" of the panels, a shop and a game manager, loaded.
 struct PanelWorld : FlowWorld {
-    explicit PanelWorld(int level, int money = 50)
+    explicit PanelWorld(int level, int money = 50, bool showHand = false)
         : FlowWorld("panels"),
           audio(std::make_unique<SilentAudioBackend>(), ClipLibrary::DefaultFolder(), AudioClock::Scaled) {
         audio.Attach(engine);
@@ -32,10 +34,10 @@ struct PanelWorld : FlowWorld {
         gd->playerDataInstance.fakeLevelNumber = level;
         gd->playerDataInstance.money = money;
         MakeBootManagers();
-        Engine::Get().scenes().RegisterScene("L", [] {
+        Engine::Get().scenes().RegisterScene("L", [showHand] {
             BuildGearShop(GameObject::Create("Camera")->transform());
             BuildLevelUi();
-            GameObject::Create("GameManager")->AddComponent<GameManager>();
+            GameObject::Create("GameManager")->AddComponent<GameManager>()->isShowHand = showHand;
         });
         Engine::Get().scenes().LoadNow("L");
         Frames(1);
@@ -149,6 +151,12 @@ TEST(UIManager, SettingsSwitchesTakeEffectAndSurviveARestart) {
     EXPECT_FALSE(w.am->GetAudioStatus());
     EXPECT_FALSE(w.am->GetMusicStatus());
     EXPECT_TRUE(HapticManager::sharedInstance->isHapticOn);
+    // Off again while a continuous vibration runs: it stops at once.
+    HapticManager::sharedInstance->SwitchContinousVacuumHaptic(true);
+    ui.OnClickSwitchHapticStatus();
+    EXPECT_EQ(w.sdk.log.CallsOf("haptics").back()["call"], "stopContinuous");
+    EXPECT_FALSE(HapticManager::sharedInstance->isContinousHapticOn);
+    ui.OnClickSwitchHapticStatus();
     EXPECT_EQ(ui.audioStatus->sprite, ui.audioOff);
     EXPECT_EQ(ui.audioBtn->sprite, ui.offBtn);
     EXPECT_EQ(ui.hapticBtn->sprite, ui.onBtn);
@@ -188,6 +196,45 @@ TEST(UIManager, TheRunStartSwapsTheMenuForTheHudAndTheHeaderShrinksAway) {
     EXPECT_EQ(ui.hudGemText->text, "1");
     w.Frames(12);  // 0.2 s: scaled to nothing over 0.1 s, then removed
     EXPECT_FALSE(headerObject);
+}
+
+TEST(UIManager, TheHandFollowsThePointerOnlyWhenTheLevelAsksForIt) {
+    for (bool showHand : {false, true}) {
+        SCOPED_TRACE(showHand);
+        PanelWorld w(1, 50, showHand);
+        GameObject* hand = w.ui().mouse.get();
+        EXPECT_EQ(hand->activeSelf(), showHand);
+        const Vec3 before = hand->transform()->position();
+        InputEvent move;
+        move.type = InputEventType::PointerMove;
+        move.position = {123, 456};
+        Input::Push(move);
+        Input::BeginFrame();
+        w.Frames(1);
+        if (showHand) {
+            EXPECT_EQ(hand->transform()->position(), Vec3(123, 456, 0));
+        } else {
+            EXPECT_EQ(hand->transform()->position(), before);
+        }
+        Input::Reset();
+    }
+}
+
+TEST(UIManager, LerpScoreCountsTheLabelUpThenSettlesItsScale) {
+    PanelWorld w(1);
+    Text* label = w.ui().gemCount.get();
+    label->SetText("10");
+    label->transform()->SetLocalScale(Vec3(1.4f));
+    StartRoutine(w.ui(), w.ui().LerpScore(70, label, 1.f));
+    w.Frames(30);  // half way
+    const int mid = std::stoi(label->text);
+    EXPECT_GE(mid, 38);
+    EXPECT_LE(mid, 42);
+    w.Frames(31);
+    EXPECT_EQ(label->text, "70");
+    EXPECT_EQ(label->transform()->localScale(), Vec3(1.4f));  // the scale waits 0.35 s more
+    w.Frames(22);
+    EXPECT_EQ(label->transform()->localScale(), Vec3(1));
 }
 
 }  // namespace

@@ -92,6 +92,22 @@ TEST(GiantHit, TheSwingAnimationsImpactSmashes) {
     EXPECT_EQ(w.giant->myAnimator->currentStateName(), "Sword Attack");
 }
 
+TEST(GetPushedBack, ATroopWalkingOnTheMeshIsSetBackAwayFromThePusher) {
+    FightWorld f({.troops = 4, .enemies = 1, .army = "distance = 20"});
+    f.gm()->StartFight();
+    f.world.Frames(20);
+    Stickman* troop = FightWorld::Units(f.playerNode()).front();
+    ASSERT_TRUE(troop->myNavMeshAgent->enabled());
+    ASSERT_EQ(troop->GetTempRb(), nullptr);
+    troop->SetAttackCoolDown(1.f);
+    const Vec3 before = troop->transform()->position();
+    troop->GetPushedBack(before + Vec3(0, 5, 1), 5.f);  // the pusher's height does not count
+    const Vec3 after = troop->transform()->position();
+    EXPECT_NEAR(after.z, before.z - 1.f, 0.05f);
+    EXPECT_NEAR(after.x, before.x, 0.05f);
+    EXPECT_EQ(troop->GetAttackCoolDown(), 0.f);
+}
+
 TEST(BossFight, TroopsWaitForTheEscortThenHitAtMostOncePerSecond) {
     FightWorld f({.troops = 12,
                   .enemies = 3,

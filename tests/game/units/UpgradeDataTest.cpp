@@ -152,6 +152,18 @@ TEST(UpgradeData, ReservedCopyWaitsOutOfSightUnderTheShop) {
     EXPECT_EQ(reserved->transform()->localScale(), Vec3(1));
 }
 
+TEST(UpgradeData, GearLevelRequestsRaiseTheEventOfTheirKind) {
+    ShopWorld s(0, "events");
+    int swords = 0, helmets = 0;
+    s.shop->swordUpgrade.Subscribe([&] { ++swords; });
+    s.shop->helmetUpgrade.Subscribe([&] { ++helmets; });
+    s.shop->SetEnemyArmyGearLevel(GearType::Sword);
+    s.shop->SetEnemyArmyGearLevel(GearType::Helmet);
+    s.shop->ForceUpdateGear();
+    EXPECT_EQ(swords, 2);
+    EXPECT_EQ(helmets, 1);
+}
+
 // Gear on one soldier of the player template.
 struct SoldierWorld {
     SoldierWorld() {
