@@ -80,9 +80,11 @@ MaterialPtr& DefaultMaterial() {
 
 RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine) {
     if (window) {
-        std::string error;
-        backend_ = MakeGlBackend(error);
-        if (!backend_) Log::Error("render: " + error + "; drawing nothing");
+        auto made = MakeGlBackend();
+        if (made)
+            backend_ = std::move(made.Value());
+        else
+            Log::Error("render: " + made.ErrorMessage() + "; drawing nothing");
     }
     if (!backend_) backend_ = MakeNullBackend();
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderNow(); });

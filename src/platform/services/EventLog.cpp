@@ -9,17 +9,17 @@
 
 namespace tt::services {
 
-storage::Status EventLog::OpenFile(const std::filesystem::path& folder) {
+Status EventLog::OpenFile(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return storage::Error{"event log: the data folder " + folder.string() + " does not exist"};
+        return Error{"event log: the data folder " + folder.string() + " does not exist"};
     const auto path = folder / kFileName;
     std::ofstream f(path, std::ios::binary | std::ios::app);
-    if (!f) return storage::Error{"event log: cannot open " + path.string() + " for appending"};
+    if (!f) return Error{"event log: cannot open " + path.string() + " for appending"};
     file_ = std::move(f);
     path_ = path;
     writeFailed_ = false;
-    return storage::Status::Ok();
+    return Status::Ok();
 }
 
 void EventLog::Record(std::string_view sdk, std::string_view call, const Json& args) {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt::services {
 
@@ -28,7 +28,7 @@ public:
 
     /// Appends from now on to <folder>/events.jsonl, which is created when missing; lines already
     /// there are kept. Fails when the folder is missing or the file cannot be opened.
-    storage::Status OpenFile(const std::filesystem::path& folder);
+    Status OpenFile(const std::filesystem::path& folder);
     bool hasFile() const { return file_.is_open(); }
     const std::filesystem::path& filePath() const { return path_; }
 
