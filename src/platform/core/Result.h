@@ -12,6 +12,8 @@ struct Error {
     /// The data could not be reached (permission, I/O error, not a regular file, a link), as
     /// opposed to reached and found wrong: callers keep such a file and retry on a later run.
     bool isTransient = false;
+    /// The operation took effect and only making it durable failed (a folder sync after a rename).
+    bool tookEffect = false;
 };
 
 /// A value or the reason there is none.
@@ -40,17 +42,20 @@ private:
 class Status {
 public:
     Status() = default;
-    Status(Error error) : error(std::move(error.message)), isOk(false) {}
+    Status(Error failure) : error(std::move(failure.message)), isOk(false), tookEffect(failure.tookEffect) {}
 
     static Status Ok() { return {}; }
 
     bool IsOk() const { return isOk; }
     explicit operator bool() const { return isOk; }
     const std::string& ErrorMessage() const { return error; }
+    /// A failure after which the change is in place all the same (see Error::tookEffect).
+    bool TookEffect() const { return isOk || tookEffect; }
 
 private:
     std::string error;
     bool isOk = true;
+    bool tookEffect = false;
 };
 
 }  // namespace tt
