@@ -491,7 +491,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         error = path + ": cannot encode PNG";
         return false;
     }
-    if (storage::Status st = storage::AtomicWriteFile(path, png); !st) {
+    if (Status st = storage::AtomicWriteFile(path, png); !st) {
         error = path + ": cannot write PNG (" + st.ErrorMessage() + ")";
         return false;
     }
