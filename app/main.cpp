@@ -16,6 +16,7 @@
 
 #include "GameApp.h"
 #include "game/content/LevelValidate.h"
+#include "game/content/MapEditorOptimizer.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/storage/AtomicFile.h"
@@ -164,6 +165,17 @@ int main(int argc, char** argv) {
         ->add_option("FILES", levelFiles, "Level files (.toml); a catalogue.toml is checked as a catalogue")
         ->required();
 
+    std::string editIn, editOut;
+    auto* flip =
+        tools->add_subcommand("flip", "Write a level file mirrored about x = 0 (LEFT and RIGHT swapped)");
+    auto* removeExtra = tools->add_subcommand(
+        "remove-extra-tiles",
+        "Write a level file without tiles under walls, beyond the final gate or doubled");
+    for (CLI::App* edit : {flip, removeExtra}) {
+        edit->add_option("FILE", editIn, "The level file (never overwritten)")->required();
+        edit->add_option("-o,--output", editOut, "The new level file (must not exist)")->required();
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -173,6 +185,8 @@ int main(int argc, char** argv) {
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
     if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
+    if (*flip) return tt::game::RunFlip(editIn, editOut, std::cout, std::cerr);
+    if (*removeExtra) return tt::game::RunRemoveExtraTiles(editIn, editOut, std::cout, std::cerr);
     if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);
