@@ -17,10 +17,10 @@
 #include "GameApp.h"
 #include "game/content/LevelValidate.h"
 #include "game/content/MapEditorOptimizer.h"
+#include "game/flow/SaveShow.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/SaveShow.h"
 
 #ifndef TT_CONTENT_DIR
 #define TT_CONTENT_DIR "content"
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
-    if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
+    if (*show) return tt::game::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
     if (*flip) return tt::game::RunFlip(editIn, editOut, std::cout, std::cerr);
     if (*removeExtra) return tt::game::RunRemoveExtraTiles(editIn, editOut, std::cout, std::cerr);

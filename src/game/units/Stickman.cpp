@@ -393,7 +393,7 @@ Routine Stickman::BonusCratesCR(Vec3 position) {
         if (NavMeshAgent* agent = myNavMeshAgent.get()) agent->SetEnabled(true);
         co_await EndOfFrame();
     } else if (normalLevel) {
-        // Back to the fight point first, so the army leaves the arena as one column.
+        // On a normal level the survivors gather at the fight point before they run.
         if (WalkTo(lastNavmeshPosition, 0.f))
             while (math::Distance(transform()->position(), lastNavmeshPosition) > 3.f) co_await NextFrame();
     }
