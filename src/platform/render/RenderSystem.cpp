@@ -81,9 +81,11 @@ MaterialPtr& DefaultMaterial() {
 
 RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine) {
     if (window) {
-        std::string error;
-        backend_ = MakeGlBackend(error);
-        if (!backend_) Log::Error("render: " + error + "; drawing nothing");
+        auto made = MakeGlBackend();
+        if (made)
+            backend_ = std::move(made.Value());
+        else
+            Log::Error("render: " + made.ErrorMessage() + "; drawing nothing");
     }
     if (!backend_) backend_ = MakeNullBackend();
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderNow(); });
@@ -489,7 +491,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         error = path + ": cannot encode PNG";
         return false;
     }
-    if (storage::Status st = storage::AtomicWriteFile(path, png); !st) {
+    if (Status st = storage::AtomicWriteFile(path, png); !st) {
         error = path + ": cannot write PNG (" + st.ErrorMessage() + ")";
         return false;
     }

@@ -19,22 +19,21 @@ EventLog::~EventLog() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-storage::Status EventLog::OpenFile(const std::filesystem::path& folder) {
+Status EventLog::OpenFile(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        return storage::Error{"event log: the data folder " + folder.string() + " does not exist"};
+        return Error{"event log: the data folder " + folder.string() + " does not exist"};
     const auto path = folder / kFileName;
     // Never through a link (it would write outside the data folder, or create a link's target)
     // and never waiting on a pipe; only a regular file is appended to.
     const int fd =
         ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0)
-        return storage::Error{"event log: cannot open " + path.string() +
-                              " for appending: " + std::strerror(errno)};
+        return Error{"event log: cannot open " + path.string() + " for appending: " + std::strerror(errno)};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return storage::Error{"event log: " + path.string() + " is not a regular file"};
+        return Error{"event log: " + path.string() + " is not a regular file"};
     }
     if (st.st_size > 0) {
         // The last line ends with a line break unless a write was cut short; cut it back to the
@@ -55,7 +54,7 @@ storage::Status EventLog::OpenFile(const std::filesystem::path& folder) {
     fd_ = fd;
     path_ = path;
     writeFailed_ = false;
-    return storage::Status::Ok();
+    return Status::Ok();
 }
 
 void EventLog::Record(std::string_view sdk, std::string_view call, const Json& args) {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt::services {
 
@@ -30,7 +30,7 @@ public:
     /// there are kept, and a torn last line (a write cut short by a full disk or a kill) is cut off
     /// with one log line. Fails when the folder is missing or the file cannot be opened; never
     /// through a symbolic link and never blocking on a pipe.
-    storage::Status OpenFile(const std::filesystem::path& folder);
+    Status OpenFile(const std::filesystem::path& folder);
     bool hasFile() const { return fd_ >= 0; }
     const std::filesystem::path& filePath() const { return path_; }
 
