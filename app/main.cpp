@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "game/content/CatalogueTool.h"
 #include "game/content/LevelValidate.h"
+#include "game/content/MapEditorOptimizer.h"
 #include "game/flow/SaveShow.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -164,6 +166,29 @@ int main(int argc, char** argv) {
         ->add_option("FILES", levelFiles, "Level files (.toml); a catalogue.toml is checked as a catalogue")
         ->required();
 
+    std::string editIn, editOut;
+    auto* flip =
+        tools->add_subcommand("flip", "Write a level file mirrored about x = 0 (LEFT and RIGHT swapped)");
+    auto* removeExtra = tools->add_subcommand(
+        "remove-extra-tiles",
+        "Write a level file without tiles under walls, beyond the final gate or doubled");
+    for (CLI::App* edit : {flip, removeExtra}) {
+        edit->add_option("FILE", editIn, "The level file (never overwritten)")->required();
+        edit->add_option("-o,--output", editOut, "The new level file (must not exist)")->required();
+    }
+
+    auto* catalogue = tools->add_subcommand(
+        "catalogue", "Run a developer command on a copy of a catalogue (the input is never changed)");
+    std::string catalogueCommand, catalogueIn, catalogueOut;
+    std::optional<int> catalogueAt;
+    catalogue
+        ->add_option("COMMAND", catalogueCommand,
+                     "RemoveBossLevelsFromList, InsertNull or InheretNameFromFile")
+        ->required();
+    catalogue->add_option("INPUT", catalogueIn, "The catalogue to read")->required();
+    catalogue->add_option("OUTPUT", catalogueOut, "A new file for the result")->required();
+    catalogue->add_option("--at", catalogueAt, "InsertNull: the position of the empty entry (default 32)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -172,7 +197,12 @@ int main(int argc, char** argv) {
     }
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
     if (*show) return tt::game::RunSaveShow(saveFile, std::cout, std::cerr);
+    if (*catalogue)
+        return tt::game::RunCatalogueCommand(catalogueCommand, catalogueIn, catalogueOut, catalogueAt,
+                                             std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
+    if (*flip) return tt::game::RunFlip(editIn, editOut, std::cout, std::cerr);
+    if (*removeExtra) return tt::game::RunRemoveExtraTiles(editIn, editOut, std::cout, std::cerr);
     if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);
