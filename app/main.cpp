@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "LevelSolver.h"
 #include "game/content/LevelValidate.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -164,6 +165,14 @@ int main(int argc, char** argv) {
         ->add_option("FILES", levelFiles, "Level files (.toml); a catalogue.toml is checked as a catalogue")
         ->required();
 
+    auto* solve = tools->add_subcommand("solve", "Search the swipes that win a level; print its figures");
+    std::string solveLevel, solveScript, solveRuns;
+    solve->add_option("LEVEL", solveLevel, "The level file (.toml)")->required();
+    solve->add_option("-o", solveScript, "Write the winning input script to this new file");
+    solve->add_option("--max-runs", solveRuns, "Game runs the search may make (1 to 100000, default 400)");
+    auto* report = tools->add_subcommand("report", "The solver's balance sheet of every catalogue level");
+    report->add_option("--max-runs", solveRuns, "Game runs the search may make per level (1 to 100000)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -173,6 +182,22 @@ int main(int argc, char** argv) {
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
     if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
+    if (*solve || *report) {
+        tt::app::SolveOptions solveOptions;
+        if (!solveRuns.empty()) {
+            auto n = WholeNumber<int>(solveRuns);
+            if (!n || *n < 1 || *n > 100000) {
+                std::cerr << "trooptrain: --max-runs: must be an integer from 1 to 100000\n";
+                return 2;
+            }
+            solveOptions.maxRuns = *n;
+        }
+        if (*report)
+            return tt::app::RunReport(std::filesystem::path(TT_CONTENT_DIR) / "levels" / "catalogue.toml",
+                                      solveOptions, std::cout, std::cerr);
+        return tt::app::RunSolve(solveLevel, solveScript.empty() ? std::nullopt : std::optional(solveScript),
+                                 solveOptions, std::cout, std::cerr);
+    }
     if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);
