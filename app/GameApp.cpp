@@ -150,7 +150,6 @@ int RunGame(const RunOptions& opt) {
             std::cout << PhysicsWorld::Current()->StatsLine() << "\n";
         if (opt.navStats && systems.nav) std::cout << systems.nav->StatsLine() << "\n";
     } else {
-        std::string error;
         WindowDesc desc;
         desc.width = opt.windowWidth;
         desc.height = opt.windowHeight;
@@ -160,11 +159,12 @@ int RunGame(const RunOptions& opt) {
             RenderSettings::antiAliasing = 0;
             RenderSettings::shadowMapSize = 512;
         }
-        auto window = Window::Open(desc, error);
-        if (!window) {
-            std::cerr << "trooptrain: cannot open the window: " << error << "\n";
+        auto opened = Window::Open(desc);
+        if (!opened) {
+            std::cerr << "trooptrain: cannot open the window: " << opened.ErrorMessage() << "\n";
             return 1;
         }
+        std::unique_ptr<Window> window = std::move(opened.Value());
         window->onInput = [](const InputEvent& e) { Input::Push(e); };
         RenderSystem& renderer = systems.StartRenderer(std::move(window));
         if (!engine.scenes().LoadNow(first)) return 1;

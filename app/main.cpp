@@ -16,11 +16,12 @@
 
 #include "GameApp.h"
 #include "LevelSolver.h"
+#include "game/content/CatalogueTool.h"
 #include "game/content/LevelValidate.h"
+#include "game/flow/SaveShow.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/storage/AtomicFile.h"
-#include "platform/storage/SaveShow.h"
 
 #ifndef TT_CONTENT_DIR
 #define TT_CONTENT_DIR "content"
@@ -172,6 +173,17 @@ int main(int argc, char** argv) {
     solve->add_option("--max-runs", solveRuns, "Game runs the search may make (1 to 100000, default 400)");
     auto* report = tools->add_subcommand("report", "The solver's balance sheet of every catalogue level");
     report->add_option("--max-runs", solveRuns, "Game runs the search may make per level (1 to 100000)");
+    auto* catalogue = tools->add_subcommand(
+        "catalogue", "Run a developer command on a copy of a catalogue (the input is never changed)");
+    std::string catalogueCommand, catalogueIn, catalogueOut;
+    std::optional<int> catalogueAt;
+    catalogue
+        ->add_option("COMMAND", catalogueCommand,
+                     "RemoveBossLevelsFromList, InsertNull or InheretNameFromFile")
+        ->required();
+    catalogue->add_option("INPUT", catalogueIn, "The catalogue to read")->required();
+    catalogue->add_option("OUTPUT", catalogueOut, "A new file for the result")->required();
+    catalogue->add_option("--at", catalogueAt, "InsertNull: the position of the empty entry (default 32)");
 
     try {
         app.parse(argc, argv);
@@ -180,7 +192,10 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
-    if (*show) return tt::storage::RunSaveShow(saveFile, std::cout, std::cerr);
+    if (*show) return tt::game::RunSaveShow(saveFile, std::cout, std::cerr);
+    if (*catalogue)
+        return tt::game::RunCatalogueCommand(catalogueCommand, catalogueIn, catalogueOut, catalogueAt,
+                                             std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
     if (*solve || *report) {
         tt::app::SolveOptions solveOptions;

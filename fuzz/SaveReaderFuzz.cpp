@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using tt::storage::PlayerSaveCodec;
+    using tt::game::PlayerSaveCodec;
     auto record = PlayerSaveCodec::Read(std::span(data, size));
     if (record) {
         auto again = PlayerSaveCodec::Read(PlayerSaveCodec::Write(record.Value()));

@@ -10,7 +10,7 @@ root = pathlib.Path(__file__).resolve().parent.parent
 levels = sorted((root / "content" / "levels").glob("*.toml"))
 out = root / "fuzz" / "corpus" / "levels"
 out.mkdir(parents=True, exist_ok=True)
-for old in out.glob("*.toml"):
+for old in [p for p in out.glob("*.toml") if not p.name.startswith("found-")]:
     old.unlink()
 
 rng = random.Random(20)

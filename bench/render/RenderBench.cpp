@@ -27,12 +27,13 @@ void BM_InstancedSoldiers(benchmark::State& state) {
     Time::Reset();
     RenderSettings::Reset();
     if (const char* aa = std::getenv("TT_BENCH_AA")) RenderSettings::antiAliasing = std::atoi(aa);
-    std::string error;
-    auto window = Window::Open({.title = "render bench", .vsync = false, .hidden = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    auto opened = Window::Open({.title = "render bench", .vsync = false, .hidden = true});
+    if (!opened) {
+        state.SkipWithError(opened.ErrorMessage().c_str());
         return;
     }
+    std::unique_ptr<Window> window = std::move(opened.Value());
+    std::string error;
     {
         Engine engine;
         RenderSystem renderer(engine, window.get());

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/PlayerSaveRecord.h"
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -87,7 +86,7 @@ TEST(BonusScenario, EachCohortWinsBonus1AndIsPaidItsGems) {
         }
         EXPECT_EQ(calls, (std::vector<std::string>{"levelStarted", "levelFinished", "designEvent"}));
 
-        auto save = tt::storage::LoadSave(dir / "player.xr");
+        auto save = tt::game::LoadSave(dir / "player.xr");
         ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
         EXPECT_EQ(save.Value().money, 50 + c.gems);
         EXPECT_EQ(save.Value().fakeLevelNumber, 2);
@@ -105,7 +104,7 @@ TEST(BonusScenario, TheCatalogueOpensItsBonusLevelsAtTheirLevelNumbers) {
     for (const Case& c : {Case{15, 0, "Ramp 3,5"}, Case{25, 1, "Ramp 5,5"}, Case{14, 0, nullptr}}) {
         SCOPED_TRACE(c.level);
         const fs::path dir = FreshDir("catalogue-" + std::to_string(c.level));
-        tt::storage::PlayerSaveRecord r;
+        tt::game::PlayerSaveRecord r;
         r.money = 50;
         r.fakeLevelNumber = c.level;
         r.realBonusLevelIndex = c.bonusIndex;
@@ -113,7 +112,7 @@ TEST(BonusScenario, TheCatalogueOpensItsBonusLevelsAtTheirLevelNumbers) {
         r.bossLevelsOrder = {0, 1};
         r.bonusLevelsOrder = {0, 1};
         r.playerName = "Tester";
-        ASSERT_TRUE(tt::storage::SaveSave(dir / "player.xr", r).IsOk());
+        ASSERT_TRUE(tt::game::SaveSave(dir / "player.xr", r).IsOk());
         const std::string out = Capture("--headless --frames 120 --dump-scene --data-dir " + dir.string());
         EXPECT_EQ(out.find("- Ramp ") == std::string::npos, c.ramp == nullptr);
         if (c.ramp) {

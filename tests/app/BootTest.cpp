@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ std::string Read(const fs::path& p) {
 TEST(Boot, FirstRunCreatesTheSaveAndACohortAndLogsOnlySetUp) {
     fs::path dir = FreshDir("boot");
     ASSERT_EQ(RunGame("--headless --frames 120 --data-dir " + dir.string()), 0);
-    auto save = tt::storage::LoadSave(dir / "player.xr");
+    auto save = tt::game::LoadSave(dir / "player.xr");
     ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
     EXPECT_EQ(save.Value().fakeLevelNumber, 1);
     EXPECT_EQ(save.Value().money, 50);
@@ -83,7 +83,7 @@ TEST(Boot, InstantWinAdvancesTheSavedLevelOnce) {
         ASSERT_EQ(RunGame("--headless --frames 240 --instant-win-at " + std::string(at) + " --data-dir " +
                           dir.string()),
                   0);
-        auto save = tt::storage::LoadSave(dir / "player.xr");
+        auto save = tt::game::LoadSave(dir / "player.xr");
         ASSERT_TRUE(save.IsOk());
         EXPECT_EQ(save.Value().fakeLevelNumber, 2);
         EXPECT_EQ(save.Value().money, 55);
@@ -180,7 +180,7 @@ TEST(EndOfLevel, AScriptPlaysTheLevelToItsResultWithItsEventsAndSave) {
         EXPECT_EQ(attemptEvents, c.success ? 1 : 0);
         auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));
         EXPECT_EQ(prefs.value("LevelAttempts", 1), c.attempts);
-        auto save = tt::storage::LoadSave(dir / "player.xr");
+        auto save = tt::game::LoadSave(dir / "player.xr");
         ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
         EXPECT_EQ(save.Value().fakeLevelNumber, c.levelAfter);
         // A win pays its gems into the coins; a loss leaves them.

@@ -9,6 +9,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/SaveFile.h"
 #include "game/ui/UIManager.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
@@ -17,7 +18,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/SaveFile.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tt::scenarios {
@@ -95,7 +95,7 @@ TEST(UpgradeScreen, BuyingASwordArmsTheWholeArmyAndContinueStartsTheLevel) {
     EXPECT_EQ(u.ui().swordPriceText->text, "150");
     EXPECT_EQ(u.ui().swordLevelText->text, "LEVEL 2");
     EXPECT_EQ(u.ui().playerAllMoney->text, "220");
-    EXPECT_EQ(storage::LoadSave(u.w.dir / "player.xr").Value().money, 220);
+    EXPECT_EQ(game::LoadSave(u.w.dir / "player.xr").Value().money, 220);
 
     u.Tap("Continue Upgrades");
     ASSERT_EQ(u.gm().gameState, GameState::MainMenu);

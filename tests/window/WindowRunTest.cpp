@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 namespace fs = std::filesystem;
 
@@ -64,12 +64,12 @@ TEST(WindowRun, UpgradeScreenMenuPlayWinAndOnToTheNextLevel) {
     const fs::path dir = FreshDir("loop");
     const fs::path out = dir / "out.txt";
     ASSERT_EQ(RunGame("--headless --frames 30 --data-dir " + dir.string(), out), 0) << Read(out);
-    auto save = tt::storage::LoadSave(dir / "player.xr");
+    auto save = tt::game::LoadSave(dir / "player.xr");
     ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
-    tt::storage::PlayerSaveRecord record = save.Value();
+    tt::game::PlayerSaveRecord record = save.Value();
     record.fakeLevelNumber = 5;
     record.money = 300;
-    ASSERT_TRUE(tt::storage::SaveSave(dir / "player.xr", record).IsOk());
+    ASSERT_TRUE(tt::game::SaveSave(dir / "player.xr", record).IsOk());
     fs::remove(dir / "events.jsonl");
     std::ofstream(dir / "play.txt") << kScript;
 
@@ -86,7 +86,7 @@ TEST(WindowRun, UpgradeScreenMenuPlayWinAndOnToTheNextLevel) {
                            (e.contains("success") ? (e["success"].get<bool>() ? " won" : " lost") : ""));
     EXPECT_EQ(flow, (std::vector<std::string>{"levelStarted 5", "levelFinished 5 won", "levelStarted 6"}))
         << Read(out);
-    auto after = tt::storage::LoadSave(dir / "player.xr");
+    auto after = tt::game::LoadSave(dir / "player.xr");
     ASSERT_TRUE(after.IsOk());
     EXPECT_EQ(after.Value().fakeLevelNumber, 6);
     auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));

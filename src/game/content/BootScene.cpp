@@ -3,6 +3,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashManager.h"
+#include "game/meta/ABTestDebug.h"
 #include "game/meta/ABTestsManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
@@ -24,6 +25,7 @@ void BuildBoot(const BootOptions& options) {
     GameObject* ab = GameObject::Create("ABTestsManager");
     ab->AddComponent<ABTestsManager>();
     if (services::Services::isInstalled()) services::Services::publisher().SetUp();
+    ab->AddComponent<ABTestDebug>();
 
     GameObject* audio = GameObject::Create("AudioManager");
     auto* sfx = audio->AddComponent<AudioSource>();

@@ -99,7 +99,8 @@ void BuildLevelProblems(const std::string& level, const std::string& problems) {
         size_t end = problems.find('\n', at);
         if (end == std::string::npos) end = problems.size();
         std::string line = problems.substr(at, end - at);
-        if (const size_t colon = line.find(".toml:"); colon != std::string::npos) line.erase(0, colon + 6);
+        if (const size_t colon = line.find(".toml:"); colon != std::string::npos)
+            line = "line " + line.substr(colon + 6);
         if (line.size() > 70) line = line.substr(0, 67) + "...";
         lines.push_back(line);
         at = end + 1;

@@ -7,6 +7,7 @@
 
 #include "game/content/LevelFile.h"
 #include "game/content/LevelLimits.h"
+#include "game/flow/CatalogueEntry.h"
 #include "game/flow/LevelManager.h"
 #include "game/meta/ThemeFile.h"
 #include "game/shared/TomlShape.h"
@@ -31,7 +32,9 @@ std::string CheckCatalogue(const std::filesystem::path& file) {
         const toml::array* arr = doc.get_as<toml::array>(key);
         if (!arr) continue;
         for (const toml::node& e : *arr) {
-            const std::string name = e.value<std::string>().value_or("");
+            auto entry = ReadCatalogueEntry(e);
+            if (!entry || !*entry) continue;
+            const std::string name = (*entry)->sceneName;
             toml::table level;
             if (ParseTomlFile(folder / (name + ".toml"), LevelLimits::kMaxFileBytes, level))
                 continue;  // the level's own check reports it

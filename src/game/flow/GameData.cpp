@@ -61,13 +61,13 @@ void GameData::LoadPlayerData() {
         if (int n = storage::RemoveStaleTemporaries(folder->Path()); n > 0)
             Log::Info("Removed " + std::to_string(n) + " temporary files left by an interrupted save");
     }
-    saveFile_ = std::make_shared<storage::SaveFile>(
+    saveFile_ = std::make_shared<SaveFile>(
         path, [](std::string line) { Log::Info(line); }, fileOps ? *fileOps : storage::DefaultFileOps());
     auto outcome = saveFile_->LoadOrCreate([this] {
         playerDataInstance.CreateNewData();
-        return playerDataInstance.ToRecord();
+        return static_cast<const PlayerSaveRecord&>(playerDataInstance);
     });
-    if (outcome.status == storage::SaveLoadStatus::Loaded) {
+    if (outcome.status == SaveLoadStatus::Loaded) {
         playerDataInstance = PlayerData::FromRecord(outcome.record);
         if (playerDataInstance.ClampToRanges([](const std::string& line) { Log::Info(line); }))
             SavePlayerData();
@@ -86,11 +86,11 @@ void GameData::LoadPlayerData() {
 void GameData::SavePlayerData() {
     path = FullPath();
     if (!saveFile_ || saveFile_->Path() != path)
-        saveFile_ = std::make_shared<storage::SaveFile>(
+        saveFile_ = std::make_shared<SaveFile>(
             path, [](std::string line) { Log::Info(line); }, fileOps ? *fileOps : storage::DefaultFileOps());
     if (auto& folder = Services().folder) (void)folder->Ensure();
     saveFile_->UseFileOps(fileOps ? *fileOps : storage::DefaultFileOps());
-    (void)saveFile_->Save(playerDataInstance.ToRecord());
+    (void)saveFile_->Save(static_cast<const PlayerSaveRecord&>(playerDataInstance));
 }
 
 int GameData::GetCurrentLevelAttempts() {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "game/flow/PlayerData.h"
+#include "game/flow/SaveFile.h"
 #include "game/shared/GameTypes.h"
 #include "platform/scene/Component.h"
-#include "platform/storage/SaveFile.h"
 
 namespace tt::game {
 
@@ -44,7 +44,7 @@ public:
 
 private:
     std::string FullPath() const;
-    std::shared_ptr<storage::SaveFile> saveFile_;
+    std::shared_ptr<SaveFile> saveFile_;
 };
 
 }  // namespace tt::game

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "game/flow/CatalogueEntry.h"
 #include "game/flow/GameData.h"
 #include "game/shared/TomlShape.h"
 #include "platform/core/Log.h"
@@ -129,18 +130,21 @@ std::string LevelManager::LoadCatalogue(const std::filesystem::path& file) {
             continue;
         }
         for (const toml::node& e : *arr) {
-            const auto* s = e.as_string();
-            if (!s) {
-                errors << where << ":" << e.source().begin.line << ": level names must be strings\n";
+            auto entry = ReadCatalogueEntry(e);
+            if (!entry) {
+                errors << where << ":" << e.source().begin.line
+                       << ": an entry is a level name or { name = \"...\", scene = \"...\" }\n";
                 continue;
             }
-            std::string name = s->get();
-            if (!std::filesystem::exists(folder / (name + ".toml")))
-                errors << where << ":" << e.source().begin.line << ": no level file \"" << name
+            if (!*entry) {
+                errors << where << ":" << e.source().begin.line
+                       << ": an empty entry; name a level there or remove it\n";
+                continue;
+            }
+            auto sos = *entry;
+            if (!std::filesystem::exists(folder / (sos->sceneName + ".toml")))
+                errors << where << ":" << e.source().begin.line << ": no level file \"" << sos->sceneName
                        << ".toml\" next to the catalogue\n";
-            auto sos = std::make_shared<LevelSOS>();
-            sos->name = name;
-            sos->InheretNameFromFile();
             lists[t].push_back(std::move(sos));
         }
     }

@@ -41,6 +41,7 @@ public:
     /// Developer commands.
     void RemoveBossLevelsFromList();
     void InsertNull();
+    void SetIndexToInsertAtme(int index) { indexToInsertAtme = index; }
 
     /// Reads the catalogue file (see content/README.md). Returns "" or every problem as
     /// "file:line: message" lines; on error the lists stay as they were.

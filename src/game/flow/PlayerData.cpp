@@ -233,37 +233,9 @@ bool PlayerData::FitToCatalogue(int normalCount, int bossCount, int bonusCount) 
     return changed;
 }
 
-storage::PlayerSaveRecord PlayerData::ToRecord() const {
-    storage::PlayerSaveRecord r;
-    r.money = money;
-    r.fakeLevelNumber = fakeLevelNumber;
-    r.realLevelIndex = realLevelIndex;
-    r.realBossLevelIndex = realBossLevelIndex;
-    r.realBonusLevelIndex = realBonusLevelIndex;
-    r.bestScore = bestScore;
-    r.resetLevelIndex = resetLevelIndex;
-    r.levelsOrder.assign(levelsOrder.begin(), levelsOrder.end());
-    r.bossLevelsOrder.assign(bossLevelsOrder.begin(), bossLevelsOrder.end());
-    r.bonusLevelsOrder.assign(bonusLevelsOrder.begin(), bonusLevelsOrder.end());
-    r.playerName = playerName;
-    r.tempNumber = tempNumber;
-    return r;
-}
-
-PlayerData PlayerData::FromRecord(const storage::PlayerSaveRecord& r) {
+PlayerData PlayerData::FromRecord(const PlayerSaveRecord& r) {
     PlayerData d;
-    d.money = r.money;
-    d.fakeLevelNumber = r.fakeLevelNumber;
-    d.realLevelIndex = r.realLevelIndex;
-    d.realBossLevelIndex = r.realBossLevelIndex;
-    d.realBonusLevelIndex = r.realBonusLevelIndex;
-    d.bestScore = r.bestScore;
-    d.resetLevelIndex = r.resetLevelIndex;
-    d.levelsOrder.assign(r.levelsOrder.begin(), r.levelsOrder.end());
-    d.bossLevelsOrder.assign(r.bossLevelsOrder.begin(), r.bossLevelsOrder.end());
-    d.bonusLevelsOrder.assign(r.bonusLevelsOrder.begin(), r.bonusLevelsOrder.end());
-    d.playerName = r.playerName;
-    d.tempNumber = r.tempNumber;
+    static_cast<PlayerSaveRecord&>(d) = r;
     return d;
 }
 

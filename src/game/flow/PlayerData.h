@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/PlayerSaveRecord.h"
 #include "game/shared/GameTypes.h"
-#include "platform/storage/PlayerSaveRecord.h"
 
 namespace tt::game {
 
-class PlayerData {
+/// The saved record with its operations: the fields are the file's members, one set of them.
+class PlayerData : public PlayerSaveRecord {
 public:
     /// Saved numbers stop here instead of wrapping: the level row shows ten numbers from the
     /// current one on, and money only grows by small rewards.
@@ -29,18 +30,6 @@ public:
         SavedTogether(const SavedTogether&) = delete;
         SavedTogether& operator=(const SavedTogether&) = delete;
     };
-
-    int money = 0;
-    int fakeLevelNumber = 0;
-    int realLevelIndex = 0;
-    int realBossLevelIndex = 0;
-    int realBonusLevelIndex = 0;
-    int bestScore = 0;
-    int resetLevelIndex = 0;
-    std::vector<int> levelsOrder;
-    std::vector<int> bossLevelsOrder;
-    std::vector<int> bonusLevelsOrder;
-    std::optional<std::string> playerName;
 
     /// New-player values; the order lengths come from the catalogue.
     void CreateNewData();
@@ -67,11 +56,10 @@ public:
     /// moved, through `log`. Returns true when anything changed.
     bool ClampToRanges(const std::function<void(const std::string&)>& log);
 
-    storage::PlayerSaveRecord ToRecord() const;
-    static PlayerData FromRecord(const storage::PlayerSaveRecord& r);
+    /// The progress as read from a file.
+    static PlayerData FromRecord(const PlayerSaveRecord& r);
 
 private:
-    int tempNumber = 0;
     std::vector<int>& OrderOf(LevelType t);
     int& IndexOf(LevelType t);
     static int CatalogueSize(LevelType t);

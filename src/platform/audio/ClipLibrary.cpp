@@ -26,18 +26,17 @@ std::filesystem::path ClipLibrary::DefaultFolder() {
     return TT_SOUNDS_DIR;
 }
 
-storage::Result<ClipRef> ClipLibrary::Load(std::string_view name) {
+Result<ClipRef> ClipLibrary::Load(std::string_view name) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-    if (!IsPlainName(name))
-        return storage::Error{"sound clip name \"" + std::string(name) + "\" is not a plain name"};
+    if (!IsPlainName(name)) return Error{"sound clip name \"" + std::string(name) + "\" is not a plain name"};
     const auto path = folder_ / (std::string(name) + ".wav");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return storage::Error{"sound clip \"" + std::string(name) + "\" not found: no file " + path.string()};
+        return Error{"sound clip \"" + std::string(name) + "\" not found: no file " + path.string()};
     auto bytes = storage::ReadFileBytes(path, kMaxClipBytes);
-    if (!bytes) return storage::Error{"sound clip \"" + std::string(name) + "\": " + bytes.ErrorMessage()};
+    if (!bytes) return Error{"sound clip \"" + std::string(name) + "\": " + bytes.ErrorMessage()};
     auto clip = DecodeWav(bytes.Value(), std::string(name));
-    if (!clip) return storage::Error{clip.ErrorMessage() + " (" + path.string() + ")"};
+    if (!clip) return Error{clip.ErrorMessage() + " (" + path.string() + ")"};
     ClipRef ref = std::make_shared<const AudioClip>(std::move(clip.Value()));
     cache_.emplace(std::string(name), ref);
     return ref;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt {
 
@@ -23,7 +23,7 @@ public:
 
     /// The clip, or why there is none (missing file, bad name, malformed WAV). Successful loads are
     /// cached; failures are not, so a clip written later can still be found.
-    storage::Result<ClipRef> Load(std::string_view name);
+    Result<ClipRef> Load(std::string_view name);
     /// The clip or null; for callers that report a missing clip in their own words.
     ClipRef Find(std::string_view name);
     /// Names of the WAV files in the folder, sorted.

@@ -15,19 +15,19 @@ int MixVolume(float v) {
 }
 }  // namespace
 
-storage::Status MixerAudioBackend::OpenMixer(const MixerSettings& settings) {
+Status MixerAudioBackend::OpenMixer(const MixerSettings& settings) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return storage::Error{std::string("audio: cannot start SDL audio: ") + SDL_GetError()};
+        return Error{std::string("audio: cannot start SDL audio: ") + SDL_GetError()};
     if (Mix_OpenAudio(settings.frequency, AUDIO_S16SYS, 2, settings.bufferFrames) != 0) {
         std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return storage::Error{"audio: cannot open the sound device: " + why};
+        return Error{"audio: cannot open the sound device: " + why};
     }
     return {};
 }
 
-storage::Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open(const MixerSettings& settings) {
-    if (auto st = OpenMixer(settings); !st.IsOk()) return storage::Error{st.ErrorMessage()};
+Result<std::unique_ptr<MixerAudioBackend>> MixerAudioBackend::Open(const MixerSettings& settings) {
+    if (auto st = OpenMixer(settings); !st.IsOk()) return Error{st.ErrorMessage()};
     std::unique_ptr<MixerAudioBackend> b(new MixerAudioBackend());
     b->settings_ = settings;
     const int n = Mix_AllocateChannels(settings.channels > 0 ? settings.channels : 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -26,7 +26,7 @@ struct MixerSettings {
 class MixerAudioBackend final : public AudioBackend {
 public:
     /// Opens the device; fails with SDL's reason (no device, driver missing, ...).
-    static storage::Result<std::unique_ptr<MixerAudioBackend>> Open(const MixerSettings& settings = {});
+    static Result<std::unique_ptr<MixerAudioBackend>> Open(const MixerSettings& settings = {});
     /// A backend whose device opens at OpenDevice(); until then voices are only bookkept.
     static std::unique_ptr<MixerAudioBackend> OpenLater(const MixerSettings& settings = {});
     /// Opens the device of an OpenLater backend (once; later calls return the first answer).
@@ -51,7 +51,7 @@ protected:
 private:
     enum class Device { Pending, Open, Failed };
     MixerAudioBackend() = default;
-    static storage::Status OpenMixer(const MixerSettings& settings);
+    static Status OpenMixer(const MixerSettings& settings);
     Mix_Chunk* ChunkFor(const ClipRef& clip);
 
     struct ClipData {

@@ -25,7 +25,7 @@ uint32_t Get32(const uint8_t* p) {
     return Get16(p) | (Get16(p + 2) << 16);
 }
 
-storage::Error Fail(const std::string& name, const std::string& why) {
+Error Fail(const std::string& name, const std::string& why) {
     return {"sound clip \"" + name + "\": " + why};
 }
 
@@ -53,7 +53,7 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
     return out;
 }
 
-storage::Result<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name) {
+Result<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return Fail(name, "not a WAV file (no RIFF/WAVE header)");

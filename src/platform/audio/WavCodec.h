@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt {
 
@@ -16,6 +16,6 @@ namespace tt {
 std::vector<uint8_t> EncodeWav(const AudioClip& clip);
 
 /// A clip named `name` from WAV bytes: 16-bit PCM, one or two channels (two are mixed down).
-storage::Result<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name);
+Result<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name);
 
 }  // namespace tt

@@ -492,10 +492,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> MakeGlBackend(std::string& error) {
+Result<std::unique_ptr<RenderBackend>> MakeGlBackend() {
     auto b = std::make_unique<GlBackend>();
-    if (!b->Init(error)) return nullptr;
-    return b;
+    std::string error;
+    if (!b->Init(error)) return Error{std::move(error)};
+    return std::unique_ptr<RenderBackend>(std::move(b));
 }
 
 }  // namespace tt

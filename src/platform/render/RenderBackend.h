@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Result.h"
 #include "platform/render/RenderFrame.h"
 
 namespace tt {
@@ -23,7 +24,7 @@ public:
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();
-/// Compiles the shaders; null with `error` set when the context lacks something.
-std::unique_ptr<RenderBackend> MakeGlBackend(std::string& error);
+/// Compiles the shaders; an error when the context lacks something.
+Result<std::unique_ptr<RenderBackend>> MakeGlBackend();
 
 }  // namespace tt

@@ -19,6 +19,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/TextMesh.h"
 #include "platform/scene/Engine.h"
+#include "platform/storage/AtomicFile.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -80,9 +81,11 @@ MaterialPtr& DefaultMaterial() {
 
 RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine) {
     if (window) {
-        std::string error;
-        backend_ = MakeGlBackend(error);
-        if (!backend_) Log::Error("render: " + error + "; drawing nothing");
+        auto made = MakeGlBackend();
+        if (made)
+            backend_ = std::move(made.Value());
+        else
+            Log::Error("render: " + made.ErrorMessage() + "; drawing nothing");
     }
     if (!backend_) backend_ = MakeNullBackend();
     hook_ = engine_.AddHook(FramePhase::Render, [this] { RenderNow(); });
@@ -476,17 +479,20 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
         error = "no image to write";
         return false;
     }
-    std::string tmp = path + ".tmp";
-    if (!stbi_write_png(tmp.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = path + ": cannot write PNG (" + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
+    // Encoded in memory, then written through a temporary file created exclusively (so never
+    // through a link planted at its name) and renamed over `path`.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = path + ": cannot encode PNG";
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error = path + ": cannot rename the written PNG into place (" + ec.message() + ")";
-        std::remove(tmp.c_str());
+    if (Status st = storage::AtomicWriteFile(path, png); !st) {
+        error = path + ": cannot write PNG (" + st.ErrorMessage() + ")";
         return false;
     }
     return true;

@@ -52,10 +52,9 @@ Key FromSdl(SDL_Keycode k) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string& error) {
+Result<std::unique_ptr<Window>> Window::Open(const WindowDesc& desc) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
-        return nullptr;
+        return Error{std::string("cannot start SDL video: ") + SDL_GetError()};
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -70,22 +69,22 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string& error)
     w->impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         desc.width, desc.height, flags);
     if (!w->impl_->window) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        std::string error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return Error{std::move(error)};
     }
     w->impl_->context = SDL_GL_CreateContext(w->impl_->window);
     if (!w->impl_->context) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        std::string error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
         SDL_DestroyWindow(w->impl_->window);
         w->impl_->window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return Error{std::move(error)};
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
     w->UpdateScreenSize();
-    return w;
+    return std::unique_ptr<Window>(std::move(w));
 }
 
 Window::~Window() {

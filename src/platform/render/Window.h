@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/InputEvent.h"
+#include "platform/core/Result.h"
 
 namespace tt {
 
@@ -24,8 +25,8 @@ struct WindowDesc {
 
 class Window {
 public:
-    /// Opens the window and makes its GL context current; null with `error` set on failure.
-    static std::unique_ptr<Window> Open(const WindowDesc& desc, std::string& error);
+    /// Opens the window and makes its GL context current.
+    static Result<std::unique_ptr<Window>> Open(const WindowDesc& desc);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -4,14 +4,13 @@
 // "call" (the operation) and the call's arguments by name, keys in that order.
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt::services {
 
@@ -23,13 +22,16 @@ public:
 
     /// Records in memory only until OpenFile.
     EventLog() = default;
+    ~EventLog();
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
     /// Appends from now on to <folder>/events.jsonl, which is created when missing; lines already
-    /// there are kept. Fails when the folder is missing or the file cannot be opened.
-    storage::Status OpenFile(const std::filesystem::path& folder);
-    bool hasFile() const { return file_.is_open(); }
+    /// there are kept, and a torn last line (a write cut short by a full disk or a kill) is cut off
+    /// with one log line. Fails when the folder is missing or the file cannot be opened; never
+    /// through a symbolic link and never blocking on a pipe.
+    Status OpenFile(const std::filesystem::path& folder);
+    bool hasFile() const { return fd_ >= 0; }
     const std::filesystem::path& filePath() const { return path_; }
 
     /// Records one call: {"sdk": sdk, "call": call, ...args}. The line is on disk when this returns;
@@ -52,7 +54,7 @@ public:
 
 private:
     std::vector<Json> calls_;
-    std::ofstream file_;
+    int fd_ = -1;
     std::filesystem::path path_;
     bool writeFailed_ = false;
 };

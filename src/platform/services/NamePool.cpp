@@ -17,13 +17,13 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-storage::Result<NamePool> NamePool::Load(const std::filesystem::path& path) {
+Result<NamePool> NamePool::Load(const std::filesystem::path& path) {
     auto bytes = storage::ReadFileBytes(path, kMaxPoolBytes);
-    if (!bytes) return storage::Error{"name pool " + path.string() + ": " + bytes.ErrorMessage()};
+    if (!bytes) return Error{"name pool " + path.string() + ": " + bytes.ErrorMessage()};
     return Parse(std::string(bytes.Value().begin(), bytes.Value().end()), path.string());
 }
 
-storage::Result<NamePool> NamePool::Parse(const std::string& text, const std::string& source) {
+Result<NamePool> NamePool::Parse(const std::string& text, const std::string& source) {
     NamePool pool;
     std::unordered_map<std::string, int> firstLine;
     int lineNo = 0;
@@ -37,14 +37,13 @@ storage::Result<NamePool> NamePool::Parse(const std::string& text, const std::st
         if (name.empty() || name[0] == '#') continue;
         for (unsigned char c : name)
             if (c < 0x20 || c == 0x7F)
-                return storage::Error{source + ":" + std::to_string(lineNo) +
-                                      ": control character in a name"};
+                return Error{source + ":" + std::to_string(lineNo) + ": control character in a name"};
         if (auto [it, fresh] = firstLine.emplace(name, lineNo); !fresh)
-            return storage::Error{source + ":" + std::to_string(lineNo) + ": duplicate name \"" + name +
-                                  "\" (first on line " + std::to_string(it->second) + ")"};
+            return Error{source + ":" + std::to_string(lineNo) + ": duplicate name \"" + name +
+                         "\" (first on line " + std::to_string(it->second) + ")"};
         pool.names_.push_back(name);
     }
-    if (pool.names_.empty()) return storage::Error{source + ": the name pool holds no names"};
+    if (pool.names_.empty()) return Error{source + ": the name pool holds no names"};
     return pool;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/Result.h"
+#include "platform/core/Result.h"
 
 namespace tt::services {
 
@@ -16,9 +16,9 @@ public:
 
     /// The pool from `path`. A file that cannot be read, a duplicate name, a control character or
     /// a pool without names is an error naming the file (and line).
-    static storage::Result<NamePool> Load(const std::filesystem::path& path);
+    static Result<NamePool> Load(const std::filesystem::path& path);
     /// The pool from text, `source` naming it in errors.
-    static storage::Result<NamePool> Parse(const std::string& text, const std::string& source);
+    static Result<NamePool> Parse(const std::string& text, const std::string& source);
     /// The game's pool: content/names/pseudonyms.txt of the source tree.
     static std::filesystem::path DefaultFile();
 

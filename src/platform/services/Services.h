@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/core/Result.h"
 #include "platform/services/AnalyticsSdk.h"
 #include "platform/services/EventLog.h"
 #include "platform/services/Haptics.h"
@@ -13,7 +14,6 @@
 #include "platform/services/StandInAnalyticsSdk.h"
 #include "platform/services/StandInHaptics.h"
 #include "platform/services/StandInPublisherSdk.h"
-#include "platform/storage/Result.h"
 
 namespace tt::services {
 
@@ -50,7 +50,7 @@ public:
     StandInServices(const StandInServices&) = delete;
     StandInServices& operator=(const StandInServices&) = delete;
 
-    const storage::Status& openStatus() const { return openStatus_; }
+    const Status& openStatus() const { return openStatus_; }
 
     EventLog log;
     StandInPublisherSdk publisher{log};
@@ -59,7 +59,7 @@ public:
     RandomPseudonymSource pseudonyms{log};
 
 private:
-    storage::Status openStatus_;
+    Status openStatus_;
 };
 
 }  // namespace tt::services

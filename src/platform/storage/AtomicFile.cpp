@@ -72,11 +72,12 @@ Status AtomicWriteFile(const std::filesystem::path& path, std::span<const std::u
     // The new file is in place; what remains is making the rename itself durable.
     int dirFd = ops.OpenFolder(folder);
     if (dirFd < 0)
-        return Error{Describe("wrote the file but cannot open its folder to sync it", folder, errno)};
+        return Error{Describe("wrote the file but cannot open its folder to sync it", folder, errno), false,
+                     true};
     if (ops.Sync(dirFd) != 0) {
         int err = errno;
         ops.Close(dirFd);
-        return Error{Describe("wrote the file but cannot sync its folder", folder, err)};
+        return Error{Describe("wrote the file but cannot sync its folder", folder, err), false, true};
     }
     ops.Close(dirFd);
     return Status::Ok();

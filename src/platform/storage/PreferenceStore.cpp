@@ -172,6 +172,10 @@ Status PreferenceStore::Save() {
         status = AtomicWriteFile(
             FilePath(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), *ops);
     }
+    if (!status && status.TookEffect()) {
+        if (log) log(name + " saved; " + status.ErrorMessage());
+        return Status::Ok();
+    }
     if (!status && log) log(name + " could not be saved: " + status.ErrorMessage());
     return status;
 }

@@ -147,7 +147,7 @@ TEST(LevelScenes, FromTheBootSceneABadFileShowsItsProblemsOnScreen) {
             for (Transform* t : root->transform()->children())
                 if (auto* text = t->gameObject()->GetComponent<Text>()) shown += text->text + "\n";
     EXPECT_EQ(shown,
-              "Level Broken cannot be loaded\n4: unknown legend character 'q' in the map (column 2)\n");
+              "Level Broken cannot be loaded\nline 4: unknown legend character 'q' in the map (column 2)\n");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "FlowFixture.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SaveFile.h"
 #include "game/meta/ThemeManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Time.h"
-#include "platform/storage/SaveFile.h"
 
 using namespace tt;
 using namespace tt::game;
@@ -129,7 +129,7 @@ TEST(GameManager, WinPaysGemsReportsThenAdvancesAndSavesOnce) {
         EXPECT_EQ(design["name"], "Level 1:Attempts");
         EXPECT_EQ(design["value"], 3);
         EXPECT_EQ(GameData::GetCurrentLevelAttempts(), 1);
-        auto saved = storage::LoadSave(w.SavePath());
+        auto saved = game::LoadSave(w.SavePath());
         EXPECT_EQ(saved.Value().money, 50 + c.expectGems);
         EXPECT_EQ(saved.Value().fakeLevelNumber, 2);
     }
@@ -187,7 +187,7 @@ TEST(GameManager, AKillAtAnyStepOfTheWinsSaveLeavesTheOldOrTheNewProgress) {
         ops.calls = 0;
         gm->StartWin(0.f);
         GameData::fileOps = nullptr;
-        auto saved = storage::LoadSave(w.SavePath());
+        auto saved = game::LoadSave(w.SavePath());
         ASSERT_TRUE(saved.IsOk()) << "killed at call " << dieAt << ": " << saved.ErrorMessage();
         const bool old = saved.Value().money == 50 && saved.Value().fakeLevelNumber == 1;
         const bool won = saved.Value().money == 55 && saved.Value().fakeLevelNumber == 2;

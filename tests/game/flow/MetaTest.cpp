@@ -1,7 +1,10 @@
 // Cohort set-up, sound and vibration throttles, and the splash loading bar.
 
+#include <algorithm>
+
 #include "FlowFixture.h"
 #include "game/flow/SplashManager.h"
+#include "game/meta/ABTestDebug.h"
 #include "game/meta/ABTestsManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
@@ -61,6 +64,24 @@ TEST(ABTests, ANewVersionClearsTheCohortOnceAndDrawsAgain) {
         EXPECT_FALSE(Prefs().GetString("PlayerCohort").empty());
     }
     ABTestsManager::versionOverride.clear();
+}
+
+TEST(ABTests, DebugLogsTheCohortTheSdkReportsAtStart) {
+    struct Case {
+        const char* stored;
+        const char* logged;
+    } cases[] = {{"BreakableCrates", "BreakableCrates"}, {"Control", ""}, {"", ""}};
+    for (auto& c : cases) {
+        FlowWorld w("abdebug");
+        auto* ab = GameObject::Create("ab")->AddComponent<ABTestsManager>();
+        ab->Cohorts = {"ab_end_jump", "BreakableCrates"};
+        (void)Prefs().SetString("PlayerCohort", c.stored);
+        GameObject::Create("debug")->AddComponent<ABTestDebug>();
+        LogCapture log;
+        w.Frames(1);
+        auto texts = log.texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(c.logged)), 1) << c.stored;
+    }
 }
 
 TEST(ABTests, GroupFollowsTheCohortName) {

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "FlowFixture.h"
+#include "game/flow/SaveFile.h"
 #include "platform/core/Log.h"
-#include "platform/storage/SaveFile.h"
 
 using namespace tt;
 using namespace tt::game;
@@ -39,7 +39,7 @@ TEST(PlayerData, GrownCatalogueAppendsNewLevelsAfterTheShuffledOrder) {
     gd->playerDataInstance.realLevelIndex = 6;
     EXPECT_EQ(gd->playerDataInstance.GetCurrentLevel(LevelType::NORMAL), 6);
     EXPECT_EQ(gd->playerDataInstance.levelsOrder, (std::vector<int>{5, 2, 0, 1, 3, 4, 6, 7}));
-    auto saved = storage::LoadSave(w.SavePath());
+    auto saved = game::LoadSave(w.SavePath());
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.Value().levelsOrder, (std::vector<int32_t>{5, 2, 0, 1, 3, 4, 6, 7}));
 }
@@ -69,7 +69,7 @@ TEST(PlayerData, AdvanceLevelMovesTheCounterOfItsTypeOnly) {
         EXPECT_EQ(pd.realBossLevelIndex, c.expectBoss);
         EXPECT_EQ(pd.realBonusLevelIndex, c.expectBonus);
         EXPECT_EQ(pd.bossLevelsOrder, (std::vector<int>{0, 1, 2}));
-        EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().fakeLevelNumber, 2);
+        EXPECT_EQ(game::LoadSave(w.SavePath()).Value().fakeLevelNumber, 2);
     }
 }
 
@@ -93,7 +93,7 @@ TEST(PlayerData, WinningTheLastNormalLevelReshufflesAndRestarts) {
 
 TEST(PlayerData, SaveFromABiggerCatalogueIsFittedToTheCurrentOne) {
     FlowWorld w("shrink");
-    storage::PlayerSaveRecord r;
+    game::PlayerSaveRecord r;
     r.money = 70;
     r.fakeLevelNumber = 9;
     r.realLevelIndex = 7;
@@ -101,7 +101,7 @@ TEST(PlayerData, SaveFromABiggerCatalogueIsFittedToTheCurrentOne) {
     r.bossLevelsOrder = {0, 1, 2};
     r.bonusLevelsOrder = {1, 0};
     r.playerName = "ME";
-    ASSERT_TRUE(storage::SaveSave(w.SavePath(), r).IsOk());
+    ASSERT_TRUE(game::SaveSave(w.SavePath(), r).IsOk());
     LogCapture log;
     GameData* gd = w.Boot(4, 1, 2);
     w.Frames(1);
@@ -112,7 +112,7 @@ TEST(PlayerData, SaveFromABiggerCatalogueIsFittedToTheCurrentOne) {
     EXPECT_EQ(pd.realLevelIndex, 0);
     EXPECT_EQ(pd.money, 70);
     EXPECT_TRUE(log.Contains("Saved level order adjusted to the level catalogue"));
-    EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().levelsOrder, (std::vector<int32_t>{1, 2, 3, 0}));
+    EXPECT_EQ(game::LoadSave(w.SavePath()).Value().levelsOrder, (std::vector<int32_t>{1, 2, 3, 0}));
 }
 
 TEST(PlayerData, UnreadableSaveIsKeptAsideAndPlayStartsFresh) {
@@ -133,7 +133,7 @@ TEST(PlayerData, UnreadableSaveIsKeptAsideAndPlayStartsFresh) {
         }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(storage::LoadSave(w.SavePath()).IsOk());
+    EXPECT_TRUE(game::LoadSave(w.SavePath()).IsOk());
 }
 
 TEST(LevelManager, LevelTypeFollowsTheLevelNumber) {
@@ -209,7 +209,7 @@ TEST(PlayerData, SavedNumbersSaturateInsteadOfWrapping) {
         pd.money = c.money;
         pd.AddCoin(c.add);
         EXPECT_EQ(pd.money, c.expectMoney) << c.what;
-        EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().money, c.expectMoney) << c.what;
+        EXPECT_EQ(game::LoadSave(w.SavePath()).Value().money, c.expectMoney) << c.what;
     }
     pd.fakeLevelNumber = PlayerData::kMaxLevelNumber;
     pd.AdvanceLevel(LevelType::NORMAL);
@@ -223,7 +223,7 @@ TEST(PlayerData, SavedNumbersSaturateInsteadOfWrapping) {
 
 TEST(PlayerData, OutOfRangeValuesOfASaveAreClampedWithOneLineEach) {
     FlowWorld w("clamp");
-    storage::PlayerSaveRecord r;
+    game::PlayerSaveRecord r;
     r.money = -7;
     r.fakeLevelNumber = 2147483645;
     r.bestScore = -1;
@@ -231,7 +231,7 @@ TEST(PlayerData, OutOfRangeValuesOfASaveAreClampedWithOneLineEach) {
     r.bossLevelsOrder = {0};
     r.bonusLevelsOrder = {0};
     r.playerName = std::string(1 << 20, 'n');
-    ASSERT_TRUE(storage::SaveSave(w.SavePath(), r));
+    ASSERT_TRUE(game::SaveSave(w.SavePath(), r));
     LogCapture log;
     GameData* gd = w.Boot(3, 1, 1);
     w.Frames(1);
@@ -243,7 +243,7 @@ TEST(PlayerData, OutOfRangeValuesOfASaveAreClampedWithOneLineEach) {
     EXPECT_TRUE(log.Contains("Saved money -7 is out of range; using 0"));
     EXPECT_TRUE(log.Contains("Saved fakeLevelNumber 2147483645 is out of range; using 1000000000"));
     EXPECT_TRUE(log.Contains("Saved playerName of 1048576 bytes cut to 32"));
-    EXPECT_EQ(storage::LoadSave(w.SavePath()).Value().playerName->size(), 32u)
+    EXPECT_EQ(game::LoadSave(w.SavePath()).Value().playerName->size(), 32u)
         << "the cut name is what is saved";
 }
 

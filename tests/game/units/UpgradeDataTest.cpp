@@ -5,11 +5,11 @@
 #include "game/content/GearTemplates.h"
 #include "game/content/LevelTemplates.h"
 #include "game/flow/FlowFixture.h"
+#include "game/flow/SaveFile.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
 #include "game/units/UpgradeData.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/storage/SaveFile.h"
 
 namespace tt::game::testing {
 namespace {
@@ -122,7 +122,7 @@ TEST(UpgradeData, PurchaseNeedsTheCoinsAndIsSavedBeforeItReturns) {
     EXPECT_FALSE(Prefs().HasKey("HelmetLevel"));
 
     // What a new app start reads back: the save file and the preference file.
-    auto saved = storage::LoadSave(s.w.SavePath());
+    auto saved = game::LoadSave(s.w.SavePath());
     ASSERT_TRUE(saved.IsOk());
     EXPECT_EQ(saved.Value().money, 20);
     s.w.ResetServices();

@@ -28,10 +28,12 @@ protected:
         // One window for the whole program: closing it unloads the GL driver, whose remaining
         // allocations would then show up as leaks with no module to name.
         static Window* shared = [] {
-            std::string error;
-            auto w = Window::Open({.title = "render test", .vsync = false, .hidden = true}, error);
-            if (!w) ADD_FAILURE() << error;
-            return w.release();
+            auto w = Window::Open({.title = "render test", .vsync = false, .hidden = true});
+            if (!w) {
+                ADD_FAILURE() << w.ErrorMessage();
+                return static_cast<Window*>(nullptr);
+            }
+            return w.Value().release();
         }();
         ASSERT_TRUE(shared);
         window_ = shared;

@@ -2,11 +2,14 @@
 
 #include "platform/services/EventLog.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "ServicesTestSupport.h"
+#include "platform/core/Log.h"
 #include "platform/services/Services.h"
 
 namespace tt::services {
@@ -72,6 +75,56 @@ TEST(EventLog, AppendsToTheFileKeepingEarlierRuns) {
                                         R"({"sdk":"analytics","call":"designEvent","name":"x","value":0.5})",
                                         R"({"sdk":"haptics","call":"vibrate"})"}));
     EXPECT_EQ(log.calls().size(), 2u);  // memory holds this run's calls only
+}
+
+TEST(EventLog, ATornLastLineIsCutOffWithOneLogLine) {
+    test::TempDir dir;
+    {
+        std::ofstream(dir.path / "events.jsonl") << R"({"sdk":"publisher","call":"setUp"})" << '\n'
+                                                 << R"({"sdk":"hap)";
+    }
+    LogCapture capture;
+    EventLog log;
+    ASSERT_TRUE(log.OpenFile(dir.path));
+    log.Record("haptics", "vibrate");
+    EXPECT_EQ(test::ReadLines(dir.path / "events.jsonl"),
+              (std::vector<std::string>{R"({"sdk":"publisher","call":"setUp"})",
+                                        R"({"sdk":"haptics","call":"vibrate"})"}));
+    EXPECT_TRUE(capture.Contains("event log: cut a torn last line of 11 bytes from " +
+                                 (dir.path / "events.jsonl").string()));
+}
+
+TEST(EventLog, NeverAppendsThroughALinkNorWaitsOnAPipe) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& at, const std::filesystem::path& dir);
+    };
+    const Case cases[] = {
+        {"a link to a file outside",
+         [](const std::filesystem::path& at, const std::filesystem::path& dir) {
+             std::ofstream(dir / "outside.txt") << "keep\n";
+             std::filesystem::create_symlink(dir / "outside.txt", at);
+         }},
+        {"a dangling link",
+         [](const std::filesystem::path& at, const std::filesystem::path& dir) {
+             std::filesystem::create_symlink(dir / "made.txt", at);
+         }},
+        {"a pipe",
+         [](const std::filesystem::path& at, const std::filesystem::path&) { ::mkfifo(at.c_str(), 0600); }},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        std::filesystem::create_directories(dir.path / "data");
+        c.make(dir.path / "data" / "events.jsonl", dir.path);
+        EventLog log;
+        EXPECT_FALSE(log.OpenFile(dir.path / "data")) << c.what;
+        log.Record("haptics", "vibrate");
+        EXPECT_EQ(log.calls().size(), 1u) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "made.txt")) << c.what;
+        if (std::filesystem::exists(dir.path / "outside.txt")) {
+            EXPECT_EQ(test::ReadLines(dir.path / "outside.txt"), std::vector<std::string>{"keep"}) << c.what;
+        }
+    }
 }
 
 TEST(EventLog, AMissingDataFolderIsReportedAndCallsStayInMemory) {

@@ -42,9 +42,9 @@ protected:
     virtual WindowDesc Desc() const { return {.title = "ui test", .vsync = false, .hidden = true}; }
     void SetUp() override {
         Time::Reset();
-        std::string error;
-        window = Window::Open(Desc(), error);
-        ASSERT_TRUE(window) << error;
+        auto opened = Window::Open(Desc());
+        ASSERT_TRUE(opened) << opened.ErrorMessage();
+        window = std::move(opened.Value());
         engine = std::make_unique<Engine>();
         // The UI's Render hook must run before the renderer's, so it is installed first.
         ui = std::make_unique<UiSystem>(*engine);

@@ -1,15 +1,17 @@
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 #include <gtest/gtest.h>
 
-#include "StorageTestSupport.h"
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
+#include "platform/storage/StorageTestSupport.h"
 
 #include <sys/stat.h>
 
 #include <ostream>
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 using test::FailingFileOps;
@@ -54,6 +56,22 @@ TEST_F(SaveFileFixture, FirstStartCreatesAndSavesTheNewRecord) {
     EXPECT_EQ(again.status, SaveLoadStatus::Loaded);
     EXPECT_EQ(again.record, outcome.record);
     EXPECT_EQ(made, 1);
+}
+
+TEST_F(SaveFileFixture, AFailedFolderSyncAfterTheRenameIsASaveWithAWarning) {
+    // The new file is in place: the log must not say the save failed.
+    for (Step step : {Step::OpenFolder, Step::SyncFolder}) {
+        lines.clear();
+        FailingFileOps ops;
+        SaveFile save = Open(ops);
+        PlayerSaveRecord r = MakeNew()();
+        ops.failAt = step;
+        r.money = 77;
+        EXPECT_TRUE(save.Save(r));
+        EXPECT_EQ(LoadSave(path).Value().money, 77);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("player.xr saved; wrote the file but cannot ", 0), 0u) << lines[0];
+    }
 }
 
 TEST_F(SaveFileFixture, UnreadableFileIsMovedAsideWithOneLogLine) {
@@ -106,9 +124,11 @@ TEST_F(SaveFileFixture, FailedSaveKeepsTheOldFileAndLogs) {
 }
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 // What can stand at a data file's name without being a file we may read: each is left in place,
@@ -171,4 +191,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreachableSave, testing::ValuesIn(kUnreachable)
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -1,10 +1,12 @@
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
+#include "game/flow/PlayerSaveCodec.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/PersistentFolder.h"
-#include "platform/storage/PlayerSaveCodec.h"
 
-namespace tt::storage {
+namespace tt::game {
+
+using namespace storage;
 
 Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path, Links links) {
     auto bytes = ReadFileBytes(path, kMaxReadBytes, links);
@@ -71,8 +73,13 @@ Status SaveFile::Save(const PlayerSaveRecord& record) {
     Status status = Status::Ok();
     if (path.has_parent_path()) status = PersistentFolder(path.parent_path()).Ensure();
     if (status) status = SaveSave(path, record, *ops);
+    if (!status && status.TookEffect()) {
+        // The new file is in place; only its durability across a power cut is in doubt.
+        if (log) log(name + " saved; " + status.ErrorMessage());
+        return Status::Ok();
+    }
     if (!status && log) log(name + " could not be saved: " + status.ErrorMessage());
     return status;
 }
 
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -2,12 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
 
 namespace {
 
-using tt::storage::PlayerSaveCodec;
-using tt::storage::PlayerSaveRecord;
+using tt::game::PlayerSaveCodec;
+using tt::game::PlayerSaveRecord;
 
 // A save after many app updates: arg = number of normal levels in the catalogue.
 PlayerSaveRecord Progress(int levels) {

@@ -1,4 +1,4 @@
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
 
 #include <cstring>
 #include <functional>
@@ -9,11 +9,13 @@
 
 #include <ostream>
 
-#include "StorageTestSupport.h"
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
+#include "platform/storage/StorageTestSupport.h"
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -325,4 +327,4 @@ TEST(NrbfStringTest, LengthPrefixIsA7BitVariableLengthInteger) {
 }
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game

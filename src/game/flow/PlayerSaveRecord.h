@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace tt::storage {
+namespace tt::game {
 
 /// The saved progress, member for member as it is stored in the save file (same names, same order).
+/// PlayerData adds the operations on it.
 struct PlayerSaveRecord {
     std::int32_t money = 0;
     std::int32_t fakeLevelNumber = 0;
@@ -25,4 +26,4 @@ struct PlayerSaveRecord {
     bool operator==(const PlayerSaveRecord&) const = default;
 };
 
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -1,4 +1,4 @@
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
 
 #include <array>
 #include <cstddef>
@@ -11,7 +11,9 @@
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
 
-namespace tt::storage {
+namespace tt::game {
+
+using namespace storage;
 namespace {
 
 using namespace nrbf;
@@ -388,4 +390,4 @@ Result<PlayerSaveRecord> PlayerSaveCodec::Read(std::span<const std::uint8_t> byt
     return record;
 }
 
-}  // namespace tt::storage
+}  // namespace tt::game

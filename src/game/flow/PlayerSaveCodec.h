@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/storage/PlayerSaveRecord.h"
+#include "game/flow/PlayerSaveRecord.h"
 #include "platform/storage/Result.h"
 
-namespace tt::storage {
+namespace tt::game {
 
 /// The save file's encoding: one MS-NRBF object graph of the class "GameData+PlayerData", laid out
 /// byte for byte as the format's standard writer lays it out.
@@ -25,7 +25,7 @@ public:
     /// Parses a whole file. Accepts any library name and the members in any stored order; anything
     /// else that is not a save record (other records, other types, trailing bytes) is an error whose
     /// message names the byte offset. Never reads or allocates past what `bytes` holds.
-    static Result<PlayerSaveRecord> Read(std::span<const std::uint8_t> bytes);
+    static storage::Result<PlayerSaveRecord> Read(std::span<const std::uint8_t> bytes);
 };
 
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -5,20 +5,21 @@
 #include <functional>
 #include <string>
 
+#include "game/flow/PlayerSaveRecord.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/FileOps.h"
 #include "platform/storage/LogSink.h"
-#include "platform/storage/PlayerSaveRecord.h"
 #include "platform/storage/Result.h"
 
-namespace tt::storage {
+namespace tt::game {
 
 /// Reads and decodes a save file. A missing file is an error too ("no such file").
-Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path, Links links = Links::Follow);
+storage::Result<PlayerSaveRecord> LoadSave(const std::filesystem::path& path,
+                                           storage::Links links = storage::Links::Follow);
 
 /// Encodes `record` and replaces the file atomically (the folder must exist).
-Status SaveSave(const std::filesystem::path& path, const PlayerSaveRecord& record,
-                FileOps& ops = DefaultFileOps());
+storage::Status SaveSave(const std::filesystem::path& path, const PlayerSaveRecord& record,
+                         storage::FileOps& ops = storage::DefaultFileOps());
 
 /// How LoadOrCreate found the file.
 enum class SaveLoadStatus {
@@ -46,7 +47,8 @@ class SaveFile {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    explicit SaveFile(std::filesystem::path path, LogSink log = {}, FileOps& ops = DefaultFileOps(),
+    explicit SaveFile(std::filesystem::path path, storage::LogSink log = {},
+                      storage::FileOps& ops = storage::DefaultFileOps(),
                       Clock clock = std::chrono::system_clock::now);
 
     /// Loads the record, or, when the file is missing or unreadable, takes `makeNew()` and saves it.
@@ -54,19 +56,19 @@ public:
 
     /// Writes the record atomically, creating the folder if needed; logs a line on failure. Refused (without
     /// touching the disk) after LoadOrCreate returned Unwritable.
-    Status Save(const PlayerSaveRecord& record);
+    storage::Status Save(const PlayerSaveRecord& record);
 
     const std::filesystem::path& Path() const { return path; }
     /// The calls later saves make.
-    void UseFileOps(FileOps& fileOps) { ops = &fileOps; }
+    void UseFileOps(storage::FileOps& fileOps) { ops = &fileOps; }
     bool IsWritable() const { return isWritable; }
 
 private:
     std::filesystem::path path;
-    LogSink log;
-    FileOps* ops;
+    storage::LogSink log;
+    storage::FileOps* ops;
     Clock clock;
     bool isWritable = true;
 };
 
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -1,13 +1,15 @@
-#include "platform/storage/SaveShow.h"
+#include "game/flow/SaveShow.h"
 
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "StorageTestSupport.h"
-#include "platform/storage/PlayerSaveCodec.h"
+#include "game/flow/PlayerSaveCodec.h"
+#include "platform/storage/StorageTestSupport.h"
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 std::string FixturePath(const std::string& name) {
@@ -69,4 +71,4 @@ TEST(SaveShowTest, UnreadableFileSaysWhyOnErr) {
 }
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game

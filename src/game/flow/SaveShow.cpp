@@ -1,10 +1,12 @@
-#include "platform/storage/SaveShow.h"
+#include "game/flow/SaveShow.h"
 
 #include <nlohmann/json.hpp>
 
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
-namespace tt::storage {
+namespace tt::game {
+
+using namespace storage;
 
 int RunSaveShow(const std::string& path, std::ostream& out, std::ostream& err) {
     auto loaded = LoadSave(path);
@@ -32,4 +34,4 @@ int RunSaveShow(const std::string& path, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-}  // namespace tt::storage
+}  // namespace tt::game

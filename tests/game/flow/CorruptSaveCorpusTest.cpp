@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "StorageTestSupport.h"
-#include "platform/storage/PlayerSaveCodec.h"
-#include "platform/storage/SaveFile.h"
+#include "game/flow/PlayerSaveCodec.h"
+#include "game/flow/SaveFile.h"
+#include "platform/storage/StorageTestSupport.h"
 
-namespace tt::storage {
+namespace tt::game {
+using namespace storage;
+namespace test = storage::test;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -96,4 +98,4 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CorruptSaveCorpusTest,
                          });
 
 }  // namespace
-}  // namespace tt::storage
+}  // namespace tt::game

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/storage/SaveFile.h"
+#include "game/flow/SaveFile.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ void SaveAfterChange(benchmark::State& state) {
         return;
     }
     std::filesystem::path path = std::filesystem::path(pattern) / "player.xr";
-    tt::storage::PlayerSaveRecord record;
+    tt::game::PlayerSaveRecord record;
     record.levelsOrder.assign(12, 0);
     record.playerName = "YOU";
     for (auto _ : state) {
         ++record.money;
-        if (!tt::storage::SaveSave(path, record)) state.SkipWithError("save failed");
+        if (!tt::game::SaveSave(path, record)) state.SkipWithError("save failed");
     }
     std::filesystem::remove_all(pattern);
 }
