@@ -18,6 +18,7 @@
 #include "LevelSolver.h"
 #include "game/content/CatalogueTool.h"
 #include "game/content/LevelValidate.h"
+#include "game/content/MapEditorOptimizer.h"
 #include "game/flow/SaveShow.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -166,6 +167,17 @@ int main(int argc, char** argv) {
         ->add_option("FILES", levelFiles, "Level files (.toml); a catalogue.toml is checked as a catalogue")
         ->required();
 
+    std::string editIn, editOut;
+    auto* flip =
+        tools->add_subcommand("flip", "Write a level file mirrored about x = 0 (LEFT and RIGHT swapped)");
+    auto* removeExtra = tools->add_subcommand(
+        "remove-extra-tiles",
+        "Write a level file without tiles under walls, beyond the final gate or doubled");
+    for (CLI::App* edit : {flip, removeExtra}) {
+        edit->add_option("FILE", editIn, "The level file (never overwritten)")->required();
+        edit->add_option("-o,--output", editOut, "The new level file (must not exist)")->required();
+    }
+
     auto* solve = tools->add_subcommand("solve", "Search the swipes that win a level; print its figures");
     std::string solveLevel, solveScript, solveRuns;
     solve->add_option("LEVEL", solveLevel, "The level file (.toml)")->required();
@@ -197,6 +209,8 @@ int main(int argc, char** argv) {
         return tt::game::RunCatalogueCommand(catalogueCommand, catalogueIn, catalogueOut, catalogueAt,
                                              std::cout, std::cerr);
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
+    if (*flip) return tt::game::RunFlip(editIn, editOut, std::cout, std::cerr);
+    if (*removeExtra) return tt::game::RunRemoveExtraTiles(editIn, editOut, std::cout, std::cerr);
     if (*solve || *report) {
         tt::app::SolveOptions solveOptions;
         if (!solveRuns.empty()) {

@@ -32,14 +32,16 @@ inline std::filesystem::path FreshDir(const std::string& tag) {
 
 class ScenarioWorld {
 public:
-    explicit ScenarioWorld(const std::string& tag, uint64_t seed = 1) : dir(FreshDir(tag)) {
+    explicit ScenarioWorld(const std::string& tag, uint64_t seed = 1,
+                           const std::filesystem::path& levels = LevelsFolder())
+        : dir(FreshDir(tag)) {
         Random::InitState(seed);
         auto& services = game::Services();
         services.folder = storage::PersistentFolder(dir);
         services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
         sdk = std::make_unique<services::StandInServices>(dir);
         systems.StartRenderer();
-        systems.RegisterScenes({LevelsFolder() / "catalogue.toml", ""}, LevelsFolder());
+        systems.RegisterScenes({levels / "catalogue.toml", ""}, levels);
     }
     ~ScenarioWorld() {
         engine.DestroySceneObjects();

@@ -23,7 +23,7 @@ enum class PlayerABGroup { Control = 0, ab_end_jump = 1, BreakableCrates = 2 };
 enum class GearType { Sword = 0, Helmet = 1 };
 
 /// Soldiers the player's army holds at most; gates that would pass it add only up to it.
-inline constexpr int kMaxArmyCount = 1000;
+inline constexpr int kMaxArmyCount = 5000;
 
 const char* ToString(GameState s);
 const char* ToString(LevelType t);

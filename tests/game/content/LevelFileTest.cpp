@@ -244,7 +244,7 @@ std::vector<LimitCase> LimitCases() {
         {"a tiny time scale", SmallWith(legendA + "[timeslow]\nslow = 1e-30\n"), 10,
          "[timeslow] slow: 1e-30 is out of range (0.01 to 10)"},
         {"a huge starting army", SmallWith(legendA + "[train]\ninitialTroopsCount = 2147483647\n"), 10,
-         "[train] initialTroopsCount: 2147483647 is out of range (1 to 1000)"},
+         "[train] initialTroopsCount: 2147483647 is out of range (1 to 5000)"},
         {"a shop that pays the player", SmallWith(legendA + "[upgrades]\nswordInitialPrice = -100\n"), 10,
          "[upgrades] swordInitialPrice: -100 is out of range (0 to 1000000)"},
         {"a huge gate value",
@@ -270,14 +270,14 @@ std::vector<LimitCase> LimitCases() {
          "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.x.\n.x.\n.S.\n\"\"\"\n[legend]\n"
          "x = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 10 }\n[train]\ninitialTroopsCount = 6\n",
          6,
-         "the army can grow past 1000 soldiers (every gain taken, then the multiplier at column 2, row 4 and "
+         "the army can grow past 5000 soldiers (every gain taken, then the multiplier at column 2, row 4 and "
          "those "
          "before it)"},
         {"a gate used many times",
          SmallWith(
              "[legend]\na = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 2, amountOfUsages = 20 }\n"),
          4,
-         "the army can grow past 1000 soldiers (every gain taken, then the multiplier at column 2, row 2 and "
+         "the army can grow past 5000 soldiers (every gain taken, then the multiplier at column 2, row 2 and "
          "those "
          "before it)"},
     };
@@ -301,13 +301,13 @@ TEST_F(LevelFileTest, AFileOfNothingButMistakesListsAHundredAndCountsTheRest) {
 }
 
 TEST_F(LevelFileTest, ArmyBoundCountsEveryUseOfEveryGain) {
-    // 6 + 2 x 100 (a gate used twice) = 206, times 4 (two doublings) = 824: within the limit.
+    // 6 + 10 x 100 (a gate used ten times) = 1006, times 4 (two doublings) = 4024: within the limit.
     const std::string ok =
         "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.a.\n.S.\n\"\"\"\n[legend]\n"
-        "a = { kind = \"gate\", myType = \"ADD\", myValue = 100, amountOfUsages = 2 }\n"
+        "a = { kind = \"gate\", myType = \"ADD\", myValue = 100, amountOfUsages = 10 }\n"
         "x = { kind = \"gate\", myType = \"MULTIPLY\", myValue = 2, amountOfUsages = 2 }\n";
     EXPECT_TRUE(ReadLevelText(ok, "Small").ok()) << ReadLevelText(ok, "Small").Format("Small.toml");
-    // A switch to 3 on the multiplier: 206 x 9 passes it.
+    // A switch to 3 on the multiplier: 1006 x 9 passes it.
     std::string over = ok;
     over.replace(over.find("myValue = 2"), 11,
                  "myValue = 2, isSwitching = true, randomSwitchingValues = [2, 3]");
