@@ -23,8 +23,14 @@ int PrefInt(const std::string& key, int fallback) {
     return prefs ? prefs->GetInt(key, fallback) : fallback;
 }
 
-void SetPrefInt(const std::string& key, int value) {
-    if (auto& prefs = Services().prefs) (void)prefs->SetInt(key, value);
+/// Puts `key` back as it was (absent or `value`) after a write that could not be saved.
+void RestorePref(const std::string& key, bool had, int value) {
+    auto& prefs = Services().prefs;
+    if (!prefs) return;
+    if (had)
+        (void)prefs->SetInt(key, value);
+    else
+        (void)prefs->DeleteKey(key);
 }
 
 /// initial + rate × purchases, kept within 0 … INT_MAX so a tampered counter can neither pay the
@@ -103,12 +109,20 @@ int UpgradeData::GetActualHelmetIndex() const {
 
 bool UpgradeData::Buy(int price, const std::string& levelKey, int levelDefault, const std::string& costKey) {
     GameData* gd = GameData::sharedInstance.get();
-    if (!gd || gd->playerDataInstance.money < price) return false;
-    gd->playerDataInstance.AddCoin(-price);
+    auto& prefs = Services().prefs;
+    if (!gd || !prefs || gd->playerDataInstance.money < price) return false;
+    // The gear is stored first and the coins taken after: a level that cannot be saved costs
+    // nothing, and the purchase is on disk before the panel shows it.
+    const bool hadLevel = prefs->HasKey(levelKey), hadCost = prefs->HasKey(costKey);
     const int level = PrefInt(levelKey, levelDefault);
     const int bought = PrefInt(costKey, 0);
-    SetPrefInt(levelKey, level < INT_MAX ? level + 1 : level);
-    SetPrefInt(costKey, bought < INT_MAX ? bought + 1 : bought);
+    if (!prefs->SetInt(levelKey, level < INT_MAX ? level + 1 : level).TookEffect() ||
+        !prefs->SetInt(costKey, bought < INT_MAX ? bought + 1 : bought).TookEffect()) {
+        RestorePref(levelKey, hadLevel, level);
+        RestorePref(costKey, hadCost, bought);
+        return false;
+    }
+    gd->playerDataInstance.AddCoin(-price);
     return true;
 }
 

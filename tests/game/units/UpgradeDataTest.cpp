@@ -131,6 +131,31 @@ TEST(UpgradeData, PurchaseNeedsTheCoinsAndIsSavedBeforeItReturns) {
     EXPECT_EQ(s.shop->GetCurrentSwordPrice(), 150);
 }
 
+// Every new file fails to be created, as on a full disk.
+class FullDisk : public storage::PosixFileOps {
+public:
+    int CreateExclusive(const std::filesystem::path&) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST(UpgradeData, AGearLevelThatCannotBeSavedCostsNothing) {
+    ShopWorld s(300, "full");
+    s.gd->SavePlayerData();
+    FullDisk disk;
+    Services().prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(s.w.dir),
+                                                                  storage::LogSink{}, disk);
+    EXPECT_FALSE(s.shop->LevelUpSword());
+    EXPECT_FALSE(s.shop->LevelUpHelmet());
+    EXPECT_EQ(s.gd->playerDataInstance.money, 300);
+    EXPECT_EQ(game::LoadSave(s.w.SavePath()).Value().money, 300);
+    EXPECT_FALSE(Prefs().HasKey("WeaponLevel"));
+    EXPECT_FALSE(Prefs().HasKey("AttackCost"));
+    EXPECT_EQ(s.shop->GetCurrentSwordPrice(), 100);
+    Services().prefs.reset();  // the store refers to `disk`
+}
+
 TEST(UpgradeData, TamperedCountersNeitherPayThePlayerNorWrap) {
     ShopWorld s(10, "tamper");
     (void)Prefs().SetInt("AttackCost", -50);  // 100 + 50 × -50 is below zero
