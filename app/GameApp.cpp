@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "game/effects/HiResScreenShots.h"
 #include "game/flow/GameManager.h"
 #include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
@@ -93,6 +94,8 @@ int RunGame(const RunOptions& opt) {
         }
     }
     AddDeveloperKeys(engine);
+    // The screenshot keys read the screen, so only the window has them.
+    if (!opt.headless) GameObject::Create("HiResScreenShots")->AddComponent<game::HiResScreenShots>();
 
     const std::filesystem::path content = TT_CONTENT_DIR;
     systems.RegisterScenes({content / "levels" / "catalogue.toml", opt.level}, content / "levels");
