@@ -47,6 +47,8 @@ const ElementKind kKinds[] = {
     {"destructible", {templates::kDestructibleWall, nullptr}, -1, true},
     {"crashcrate", {templates::kCrateWall, nullptr}, -1, true},
     {"shooter", {templates::kShooter, nullptr}, -1, true},
+    {"curve", {"Curve", nullptr}, -1, false},
+    {"curvetrigger", {"CurveTrigger", nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 

@@ -10,6 +10,7 @@
 #include "game/content/BonusTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
+#include "game/content/CurveTemplates.h"
 #include "game/content/GameLayers.h"
 #include "game/content/WallTemplates.h"
 #include "game/crowd/Follower.h"
@@ -460,6 +461,7 @@ void RegisterLevelTemplates() {
     RegisterWallTemplates();
     RegisterFightTemplates();
     RegisterBonusTemplates();
+    RegisterCurveTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());
