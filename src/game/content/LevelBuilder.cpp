@@ -11,6 +11,7 @@
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WorldScenery.h"
+#include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
@@ -78,6 +79,18 @@ GameObject* PlaceEntry(const LevelDesc& desc, const Placement& p, Transform* par
     for (const FieldSetting& s : e.fields)
         if (Component* owner = FindFieldOwner(*go, s.name)) Apply(*owner, s, "level " + desc.name);
     return go;
+}
+
+/// A level that sets goal fields gets its own tail-car blueprint, so the shared one stays as
+/// designed for the next level.
+void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
+    if (!train.tailPrefab) return;
+    GameObject* shelf = GameObject::Create("Level Blueprints");
+    shelf->SetActive(false);
+    GameObject* car = Engine::Get().Clone(*train.tailPrefab, shelf->transform());
+    car->name = train.tailPrefab->name;
+    ApplyManager(desc, "goals", car->GetComponent<FollowerTrigger>());
+    train.tailPrefab = car;
 }
 
 void BuildTapSurface(PlayerControllerTrain* train) {
@@ -203,6 +216,7 @@ void BuildLevel(const LevelDesc& desc) {
     }
     BuildWorldScenery(desc);
 
+    if (train && desc.Manager("goals")) UseLevelTailCar(desc, *train);
     BuildTapSurface(train);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();
 }

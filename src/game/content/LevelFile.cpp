@@ -575,7 +575,8 @@ const std::vector<ManagerTable>& ManagerTables() {
     static const std::vector<ManagerTable> tables = {
         {"train", "PlayerControllerTrain"}, {"game", "GameManager"},     {"camera", "VirtualCamera"},
         {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"}, {"boss", "BossManager"},
-        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},    {"enemyarmy", "EnemyArmy"}};
+        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},    {"enemyarmy", "EnemyArmy"},
+        {"goals", "FollowerTrigger"}};
     return tables;
 }
 

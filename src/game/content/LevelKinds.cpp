@@ -8,8 +8,10 @@
 
 #include "game/content/BonusTemplates.h"
 #include "game/content/GameLayers.h"
+#include "game/content/GoalTemplate.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WallTemplates.h"
+#include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/flow/GameManager.h"
@@ -49,6 +51,7 @@ const ElementKind kKinds[] = {
     {"shooter", {templates::kShooter, nullptr}, -1, true},
     {"curve", {"Curve", nullptr}, -1, false},
     {"curvetrigger", {"CurveTrigger", nullptr}, -1, true},
+    {"goal", {templates::kGoal, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
 
@@ -104,6 +107,11 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
     if (table == "upgrades") return std::make_unique<UpgradeData>();
     if (table == "boss") return std::make_unique<BossManager>();
     if (table == "theme") return std::make_unique<ThemeManager>();
+    if (table == "goals") {
+        GameObject* car = LevelTemplate(templates::kTailCar);
+        auto* trigger = car ? car->GetComponent<FollowerTrigger>() : nullptr;
+        return trigger ? trigger->CloneComponent() : nullptr;
+    }
     if (table == "timeslow") return std::make_unique<TimeSlow>();
     if (table == "enemyarmy") return std::make_unique<EnemyArmy>();
     return nullptr;

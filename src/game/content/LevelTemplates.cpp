@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "game/content/BonusTemplates.h"
+#include "game/content/CurveTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
-#include "game/content/CurveTemplates.h"
 #include "game/content/GameLayers.h"
+#include "game/content/GoalTemplate.h"
 #include "game/content/WallTemplates.h"
 #include "game/crowd/Follower.h"
+#include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/InvisibleWallManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
@@ -288,6 +290,9 @@ GameObject* MakeTailCarTemplate() {
     TroopsHolder* holder = AddHolder(root, 3, 3, 3, false);
     auto* car = root->AddComponent<Follower>();
     car->myTroopsHolder = holder;
+    auto* goal = root->AddComponent<FollowerTrigger>();
+    goal->atGoalMaterial = MakeMaterial(Color(0.2f, 0.85f, 0.45f), "At Goal");
+    goal->reachedGoalEffectPrefab = Engine::Get().GetTemplate(templates::kGoalReached);
     return root;
 }
 
@@ -467,6 +472,8 @@ void RegisterLevelTemplates() {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());
     };
     put(templates::kTile, MakeTileTemplate);
+    put(templates::kGoal, MakeGoalTemplate);
+    put(templates::kGoalReached, MakeGoalReachedTemplate);
     put(templates::kTailCar, MakeTailCarTemplate);
     put(templates::kSoldier, MakeSoldierTemplate);
     put(templates::kRecruit, MakeRecruitTemplate);

@@ -39,6 +39,12 @@ void Follower::SetNewDestination(Transform* nextDestination, bool isSudden) {
     StartRoutine(*this, MoveOnMap(isSudden), kStepRoutine);
 }
 
+void Follower::StopStep() {
+    stepTween_.Kill();
+    StopRoutine(*this, kStepRoutine);
+    isMoving = false;
+}
+
 Routine Follower::MoveOnMap(bool isSudden) {
     isMoving = true;
     Transform* dest = currentPointOnMap.get();

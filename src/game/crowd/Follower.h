@@ -30,6 +30,8 @@ public:
     void SetNewDestination(Transform* nextDestination, bool isSudden);
     Routine MoveOnMap(bool isSudden);
     Routine MoveOnMapNavMesh(bool isSudden);
+    /// Ends a step where the car is now (a car that leaves the train keeps the spot it was given).
+    void StopStep();
 
 private:
     Tween stepTween_;

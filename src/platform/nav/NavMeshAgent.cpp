@@ -25,9 +25,9 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-    if (slot_.index < 0) return;
+    if (slot_->index < 0) return;
     if (NavSystem* nav = NavSystem::Current()) nav->AgentDisabled(*this);
-    slot_.index = -1;
+    slot_->index = -1;
 }
 
 NavMeshAgent::~NavMeshAgent() {
@@ -36,7 +36,7 @@ NavMeshAgent::~NavMeshAgent() {
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
     NavSystem* nav = NavSystem::Current();
-    if (!nav || slot_.index < 0) {
+    if (!nav || slot_->index < 0) {
         Log::Info("NavMeshAgent.SetDestination: " + gameObject()->name + " is not an active agent");
         return false;
     }
@@ -45,7 +45,7 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
 
 Vec3 NavMeshAgent::destination() const {
     NavSystem* nav = NavSystem::Current();
-    if (nav && slot_.index >= 0) {
+    if (nav && slot_->index >= 0) {
         const NavSystem::AgentState s = nav->AgentQuery(*this);
         if (s.hasDestination) return s.destination;
     }
@@ -54,22 +54,22 @@ Vec3 NavMeshAgent::destination() const {
 
 bool NavMeshAgent::Warp(Vec3 position) {
     NavSystem* nav = NavSystem::Current();
-    return nav && slot_.index >= 0 && nav->AgentWarp(*this, position);
+    return nav && slot_->index >= 0 && nav->AgentWarp(*this, position);
 }
 
 void NavMeshAgent::ResetPath() {
-    if (NavSystem* nav = NavSystem::Current(); nav && slot_.index >= 0) nav->AgentResetPath(*this);
+    if (NavSystem* nav = NavSystem::Current(); nav && slot_->index >= 0) nav->AgentResetPath(*this);
 }
 
 float NavMeshAgent::remainingDistance() const {
     NavSystem* nav = NavSystem::Current();
-    return nav && slot_.index >= 0 ? nav->AgentRemaining(*this) : 0.f;
+    return nav && slot_->index >= 0 ? nav->AgentRemaining(*this) : 0.f;
 }
 
 // Each reads one field of the system's view of this agent; defaults when not registered.
-#define TT_AGENT_STATE(field, fallback)           \
-    NavSystem* nav = NavSystem::Current();        \
-    if (!nav || slot_.index < 0) return fallback; \
+#define TT_AGENT_STATE(field, fallback)            \
+    NavSystem* nav = NavSystem::Current();         \
+    if (!nav || slot_->index < 0) return fallback; \
     return nav->AgentQuery(*this).field
 
 bool NavMeshAgent::pathPending() const {

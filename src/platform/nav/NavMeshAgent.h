@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "platform/core/CopyStartsEmpty.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/scene/Component.h"
 
@@ -63,11 +64,8 @@ private:
     // A slot in the system's agent table; a copy (clone) starts without one.
     struct Slot {
         int index = -1;
-        Slot() = default;
-        Slot(const Slot&) {}
-        Slot& operator=(const Slot&) { return *this; }
     };
-    Slot slot_;
+    CopyStartsEmpty<Slot> slot_;
 };
 
 }  // namespace tt

@@ -16,9 +16,9 @@ void NavMeshObstacle::OnEnable() {
 }
 
 void NavMeshObstacle::OnDisable() {
-    if (slot_.index < 0) return;
+    if (slot_->index < 0) return;
     if (NavSystem* nav = NavSystem::Current()) nav->ObstacleDisabled(*this);
-    slot_.index = -1;
+    slot_->index = -1;
 }
 
 NavMeshObstacle::~NavMeshObstacle() {

@@ -3,6 +3,7 @@
 // it out of the mesh (paths go round it, a corridor it fills is closed); otherwise agents steer
 // around it like a standing agent. Disabling it (a crate breaks) frees the way at once.
 
+#include "platform/core/CopyStartsEmpty.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/scene/Component.h"
 
@@ -23,13 +24,11 @@ public:
 
 private:
     friend class NavSystem;
+    // A slot in the system's obstacle table; a copy (clone) starts without one.
     struct Slot {
         int index = -1;
-        Slot() = default;
-        Slot(const Slot&) {}
-        Slot& operator=(const Slot&) { return *this; }
     };
-    Slot slot_;
+    CopyStartsEmpty<Slot> slot_;
 };
 
 }  // namespace tt

@@ -14,15 +14,15 @@ void NavMeshSource::Visit(FieldVisitor& v) {
 void NavMeshSource::OnEnable() {
     NavSystem* nav = NavSystem::Current();
     if (!nav) return;
-    if (handle_.id) nav->RemoveSource(handle_.id);
+    if (handle_->id) nav->RemoveSource(handle_->id);
     const Transform* tf = transform();
-    handle_.id = nav->AddBox(tf->TransformPoint(center), glm::abs(size * tf->lossyScale()) * 0.5f,
-                             tf->rotation(), walkable);
+    handle_->id = nav->AddBox(tf->TransformPoint(center), glm::abs(size * tf->lossyScale()) * 0.5f,
+                              tf->rotation(), walkable);
 }
 
 void NavMeshSource::OnDisable() {
-    if (NavSystem* nav = NavSystem::Current(); nav && handle_.id) nav->RemoveSource(handle_.id);
-    handle_.id = {};
+    if (NavSystem* nav = NavSystem::Current(); nav && handle_->id) nav->RemoveSource(handle_->id);
+    handle_->id = {};
 }
 
 NavMeshSource::~NavMeshSource() {

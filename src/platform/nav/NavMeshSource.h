@@ -3,6 +3,7 @@
 // and, when it is destroyed, takes its floor out of the mesh (the touched tiles are rebuilt).
 // The box is read when the component is enabled; re-enable it after moving the object.
 
+#include "platform/core/CopyStartsEmpty.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/scene/Component.h"
 
@@ -25,11 +26,8 @@ private:
     // The registered box; a copy (clone) starts without one.
     struct Handle {
         NavSourceId id;
-        Handle() = default;
-        Handle(const Handle&) {}
-        Handle& operator=(const Handle&) { return *this; }
     };
-    Handle handle_;
+    CopyStartsEmpty<Handle> handle_;
 };
 
 }  // namespace tt

@@ -526,13 +526,13 @@ struct NavSystem::Impl {
         a.comp = &c;
         a.simPos = c.transform()->position();
         a.hadUpdatePosition = c.updatePosition;
-        c.slot_.index = slot;
+        c.slot_->index = slot;
         if (baked) Place(a, a.simPos);
         return slot;
     }
 
     void Unregister(NavMeshAgent& c) {
-        const int slot = c.slot_.index;
+        const int slot = c.slot_->index;
         if (slot < 0 || static_cast<size_t>(slot) >= agents.size() ||
             agents[static_cast<size_t>(slot)].comp != &c)
             return;
@@ -541,11 +541,11 @@ struct NavSystem::Impl {
         a.comp = nullptr;
         ++a.serial;
         freeAgents.push_back(slot);
-        c.slot_.index = -1;
+        c.slot_->index = -1;
     }
 
     Agent* Find(const NavMeshAgent& c) {
-        const int slot = c.slot_.index;
+        const int slot = c.slot_->index;
         if (slot < 0 || static_cast<size_t>(slot) >= agents.size()) return nullptr;
         Agent& a = agents[static_cast<size_t>(slot)];
         return a.comp == &c ? &a : nullptr;
@@ -1016,9 +1016,9 @@ NavSystem* NavSystem::Current() {
 NavSystem::~NavSystem() {
     if (Engine::Exists() && &Engine::Get() == impl_->engine) impl_->engine->RemoveHook(impl_->hookId);
     for (auto& a : impl_->agents)
-        if (a.comp) a.comp->slot_.index = -1;
+        if (a.comp) a.comp->slot_->index = -1;
     for (auto& o : impl_->obstacles)
-        if (o.comp) o.comp->slot_.index = -1;
+        if (o.comp) o.comp->slot_->index = -1;
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -1225,8 +1225,8 @@ float NavSystem::AgentRemaining(const NavMeshAgent& a) const {
 
 void NavSystem::ObstacleEnabled(NavMeshObstacle& o) {
     Impl& im = *impl_;
-    if (o.slot_.index >= 0 && static_cast<size_t>(o.slot_.index) < im.obstacles.size() &&
-        im.obstacles[static_cast<size_t>(o.slot_.index)].comp == &o)
+    if (o.slot_->index >= 0 && static_cast<size_t>(o.slot_->index) < im.obstacles.size() &&
+        im.obstacles[static_cast<size_t>(o.slot_->index)].comp == &o)
         return;
     int slot;
     if (!im.freeObstacles.empty()) {
@@ -1239,13 +1239,13 @@ void NavSystem::ObstacleEnabled(NavMeshObstacle& o) {
     Impl::Obstacle& rec = im.obstacles[static_cast<size_t>(slot)];
     rec = Impl::Obstacle{};
     rec.comp = &o;
-    o.slot_.index = slot;
+    o.slot_->index = slot;
     im.AttachObstacle(rec);
 }
 
 void NavSystem::ObstacleDisabled(NavMeshObstacle& o) {
     Impl& im = *impl_;
-    const int slot = o.slot_.index;
+    const int slot = o.slot_->index;
     if (slot < 0 || static_cast<size_t>(slot) >= im.obstacles.size() ||
         im.obstacles[static_cast<size_t>(slot)].comp != &o)
         return;
@@ -1253,7 +1253,7 @@ void NavSystem::ObstacleDisabled(NavMeshObstacle& o) {
     im.DetachObstacle(rec);
     rec = Impl::Obstacle{};
     im.freeObstacles.push_back(slot);
-    o.slot_.index = -1;
+    o.slot_->index = -1;
 }
 
 }  // namespace tt

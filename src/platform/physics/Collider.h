@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/core/Bounds.h"
+#include "platform/core/CopyStartsEmpty.h"
 #include "platform/core/Math.h"
 #include "platform/physics/ShapeTests.h"
 #include "platform/scene/Component.h"
@@ -16,17 +17,6 @@ namespace tt {
 
 class PhysicsWorld;
 class Rigidbody;
-
-namespace detail {
-/// A member that copies as its default: run-time links must not follow a cloned component.
-template <class T>
-struct Transient {
-    T value{};
-    Transient() = default;
-    Transient(const Transient&) {}
-    Transient& operator=(const Transient&) { return *this; }
-};
-}  // namespace detail
 
 class Collider : public Component {
 public:
@@ -67,8 +57,8 @@ private:
     bool isTrigger_ = false;
     Vec3 center_{0};
     uint64_t order_;
-    detail::Transient<PhysicsWorld*> world_;
-    detail::Transient<uint32_t> slot_;
+    CopyStartsEmpty<PhysicsWorld*> world_;
+    CopyStartsEmpty<uint32_t> slot_;
 };
 
 class BoxCollider final : public Collider {

@@ -536,36 +536,37 @@ struct PhysicsWorld::Impl final : TransformListener {
             if (!b.inWorld) continue;
             Rigidbody& rb = *b.rb;
             btRigidBody& body = *b.body;
-            if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+            auto& pending = rb.pending_.value;
+            if (pending.hasMovePosition || pending.hasMoveRotation) {
                 btTransform pose = body.getWorldTransform();
-                if (rb.hasMovePosition_) pose.setOrigin(Bt(rb.movePosition_));
-                if (rb.hasMoveRotation_) pose.setRotation(Bt(rb.moveRotation_));
+                if (pending.hasMovePosition) pose.setOrigin(Bt(pending.movePosition));
+                if (pending.hasMoveRotation) pose.setRotation(Bt(pending.moveRotation));
                 body.setWorldTransform(pose);
                 // A kinematic body sweeps to the target (the step derives its velocity);
                 // a dynamic one is placed there.
                 if (!b.kinematic) body.setInterpolationWorldTransform(pose);
                 body.updateInertiaTensor();
-                rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
             }
             if (b.kinematic) {
-                rb.force_ = rb.accel_ = rb.impulse_ = rb.velChange_ = Vec3(0);
-                rb.torque_ = rb.angAccel_ = rb.angImpulse_ = rb.angVelChange_ = Vec3(0);
+                pending = {};
                 continue;
             }
             const float m = b.mass;
             Vec3 g = rb.useGravity ? settings.gravity : Vec3(0);
-            Vec3 v = rb.velocity + (rb.force_ / m + rb.accel_ + g) * dt + rb.impulse_ / m + rb.velChange_;
+            Vec3 v = rb.velocity + (pending.force / m + pending.accel + g) * dt + pending.impulse / m +
+                     pending.velChange;
             v *= ToVec(body.getLinearFactor());
             v /= 1.f + std::max(rb.drag, 0.f) * dt;
-            btVector3 angular = body.getInvInertiaTensorWorld() * Bt(rb.torque_ * dt + rb.angImpulse_);
-            Vec3 w = rb.angularVelocity + ToVec(angular) + rb.angAccel_ * dt + rb.angVelChange_;
+            btVector3 angular =
+                body.getInvInertiaTensorWorld() * Bt(pending.torque * dt + pending.angImpulse);
+            Vec3 w = rb.angularVelocity + ToVec(angular) + pending.angAccel * dt + pending.angVelChange;
             w *= ToVec(body.getAngularFactor());
             w /= 1.f + std::max(rb.angularDrag, 0.f) * dt;
             body.setLinearVelocity(Bt(v));
             body.setAngularVelocity(Bt(w));
             b.impactVelocity = v;
-            rb.force_ = rb.accel_ = rb.impulse_ = rb.velChange_ = Vec3(0);
-            rb.torque_ = rb.angAccel_ = rb.angImpulse_ = rb.angVelChange_ = Vec3(0);
+            // Everything pending was applied in this step.
+            pending = {};
         }
     }
 

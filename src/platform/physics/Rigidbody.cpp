@@ -7,18 +7,6 @@
 
 namespace tt {
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass(o.mass),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      useGravity(o.useGravity),
-      isKinematic(o.isKinematic),
-      constraints(o.constraints),
-      collisionDetectionMode(o.collisionDetectionMode),
-      velocity(o.velocity),
-      angularVelocity(o.angularVelocity) {}
-
 Rigidbody::~Rigidbody() {
     if (world_.value && world_.value == PhysicsWorld::Current()) world_.value->UnregisterBody(*this);
 }
@@ -41,11 +29,11 @@ void Rigidbody::ApplyMode(Vec3 v, ForceMode mode, Vec3& force, Vec3& accel, Vec3
 }
 
 void Rigidbody::AddForce(Vec3 f, ForceMode mode) {
-    ApplyMode(f, mode, force_, accel_, impulse_, velChange_);
+    ApplyMode(f, mode, pending_->force, pending_->accel, pending_->impulse, pending_->velChange);
 }
 
 void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
-    ApplyMode(t, mode, torque_, angAccel_, angImpulse_, angVelChange_);
+    ApplyMode(t, mode, pending_->torque, pending_->angAccel, pending_->angImpulse, pending_->angVelChange);
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier,
@@ -61,22 +49,22 @@ void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, floa
 }
 
 void Rigidbody::MovePosition(Vec3 p) {
-    movePosition_ = p;
-    hasMovePosition_ = true;
+    pending_->movePosition = p;
+    pending_->hasMovePosition = true;
 }
 
 void Rigidbody::MoveRotation(Quat q) {
-    moveRotation_ = glm::normalize(q);
-    hasMoveRotation_ = true;
+    pending_->moveRotation = glm::normalize(q);
+    pending_->hasMoveRotation = true;
 }
 
 Vec3 Rigidbody::position() const {
-    if (hasMovePosition_) return movePosition_;
+    if (pending_->hasMovePosition) return pending_->movePosition;
     return transform() ? transform()->position() : Vec3(0);
 }
 
 Quat Rigidbody::rotation() const {
-    if (hasMoveRotation_) return moveRotation_;
+    if (pending_->hasMoveRotation) return pending_->moveRotation;
     return transform() ? transform()->rotation() : math::Identity();
 }
 

@@ -41,7 +41,7 @@ class Rigidbody final : public Component {
     TT_COMPONENT(Rigidbody)
 public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);
+    Rigidbody(const Rigidbody&) = default;
     ~Rigidbody() override;
 
     // Read by every step; change them at any time.
@@ -84,13 +84,16 @@ private:
     friend class PhysicsWorld;
     void ApplyMode(Vec3 v, ForceMode mode, Vec3& force, Vec3& accel, Vec3& impulse, Vec3& velChange);
 
-    // Accumulated until the next step.
-    Vec3 force_{0}, accel_{0}, impulse_{0}, velChange_{0};
-    Vec3 torque_{0}, angAccel_{0}, angImpulse_{0}, angVelChange_{0};
-    bool hasMovePosition_ = false, hasMoveRotation_ = false;
-    Vec3 movePosition_{0};
-    Quat moveRotation_{1, 0, 0, 0};
-    detail::Transient<PhysicsWorld*> world_;
+    // Accumulated until the next step; a clone starts with nothing pending.
+    struct Pending {
+        Vec3 force{0}, accel{0}, impulse{0}, velChange{0};
+        Vec3 torque{0}, angAccel{0}, angImpulse{0}, angVelChange{0};
+        bool hasMovePosition = false, hasMoveRotation = false;
+        Vec3 movePosition{0};
+        Quat moveRotation{1, 0, 0, 0};
+    };
+    CopyStartsEmpty<Pending> pending_;
+    CopyStartsEmpty<PhysicsWorld*> world_;
 };
 
 }  // namespace tt

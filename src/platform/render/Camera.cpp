@@ -68,16 +68,6 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     return t->position() + t->rotation() * local;
 }
 
-Camera::Camera(const Camera& o)
-    : Component(o),
-      fieldOfView(o.fieldOfView),
-      nearClipPlane(o.nearClipPlane),
-      farClipPlane(o.farClipPlane),
-      backgroundColor(o.backgroundColor),
-      rect(o.rect),
-      depthTextureMode(o.depthTextureMode),
-      depth(o.depth) {}
-
 Camera::~Camera() {
     RenderRegistry<Camera>::Remove(this);
 }

@@ -46,7 +46,7 @@ public:
     Vec3 WorldToViewportPoint(Vec3 world) const;
 
     Camera() = default;
-    Camera(const Camera& o);
+    Camera(const Camera&) = default;
     ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -54,7 +54,7 @@ public:
 
 private:
     friend class RenderRegistry<Camera>;
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
 };
 
 }  // namespace tt

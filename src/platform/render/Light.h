@@ -13,12 +13,7 @@ class Light : public Component {
     TT_COMPONENT(Light)
 public:
     Light() = default;
-    Light(const Light& o)
-        : Component(o),
-          color(o.color),
-          intensity(o.intensity),
-          shadows(o.shadows),
-          shadowStrength(o.shadowStrength) {}
+    Light(const Light&) = default;
     ~Light() override { RenderRegistry<Light>::Remove(this); }
 
     Color color = Color::White();
@@ -43,7 +38,7 @@ public:
 
 private:
     friend class RenderRegistry<Light>;
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
 };
 
 /// Scene-wide render settings.

@@ -13,15 +13,7 @@ class LineRenderer : public Component {
     TT_COMPONENT(LineRenderer)
 public:
     LineRenderer() = default;
-    LineRenderer(const LineRenderer& o)
-        : Component(o),
-          startWidth(o.startWidth),
-          endWidth(o.endWidth),
-          startColor(o.startColor),
-          endColor(o.endColor),
-          useWorldSpace(o.useWorldSpace),
-          loop(o.loop),
-          positions_(o.positions_) {}
+    LineRenderer(const LineRenderer&) = default;
     ~LineRenderer() override { RenderRegistry<LineRenderer>::Remove(this); }
 
     float startWidth = 0.1f;
@@ -59,7 +51,7 @@ public:
 
 private:
     friend class RenderRegistry<LineRenderer>;
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
     std::vector<Vec3> positions_;
 };
 

@@ -47,7 +47,7 @@ public:
 
 private:
     friend class RenderRegistry<MeshRenderer>;
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
     MaterialPtr sharedMaterial_;
     bool ownsCopy_ = false;
     mutable Ref<MeshFilter> filter_;

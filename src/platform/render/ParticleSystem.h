@@ -104,7 +104,7 @@ private:
     float Rand(Vec2 range) { return range.x + (range.y - range.x) * Rand01(); }
     void Spawn();
 
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
     std::vector<Particle> particles_;
     bool playing_ = false;
     float playTime_ = 0;

@@ -15,15 +15,7 @@ class TextMesh : public Component {
     TT_COMPONENT(TextMesh)
 public:
     TextMesh() = default;
-    TextMesh(const TextMesh& o)
-        : Component(o),
-          text(o.text),
-          characterSize(o.characterSize),
-          color(o.color),
-          alignment(o.alignment),
-          outlineColor(o.outlineColor),
-          outlineWidth(o.outlineWidth),
-          faceCamera(o.faceCamera) {}
+    TextMesh(const TextMesh&) = default;
     ~TextMesh() override { RenderRegistry<TextMesh>::Remove(this); }
 
     std::string text;
@@ -51,7 +43,7 @@ public:
 
 private:
     friend class RenderRegistry<TextMesh>;
-    int registryIndex_ = -1;
+    RenderRegistryIndex registryIndex_;
 };
 
 }  // namespace tt

@@ -78,7 +78,7 @@ const BrokenCase kBroken[] = {
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.z.\n.S.\n\"\"\"\n[legend]\nz = { kind = \"zebra\" }\n", 8,
      "legend 'z': unknown kind \"zebra\" (expected tile, start, wall, final, gate, obstacle, mover, rotator, "
      "recruit, enemy, giant, bonuscrate, milestone, pyramid, jumppad, ramp, chest, gem, breakable, "
-     "destructible, crashcrate, shooter, hole)"},
+     "destructible, crashcrate, shooter, curve, curvetrigger, goal, hole)"},
     {"wall whose way through leads off the tiles",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n~b~\n~S~\n\"\"\"\n[legend]\nb = { kind = \"breakable\", "
      "directionNeeded = "
@@ -108,7 +108,10 @@ const BrokenCase kBroken[] = {
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow, enemyarmy)"},
+     "upgrades, boss, theme, timeslow, enemyarmy, goals)"},
+    {"goal field of no such name",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[goals]\natGoalColour = \"#00FF00\"\n", 7,
+     "[goals] unknown field \"atGoalColour\" on FollowerTrigger"},
     {"TOML syntax error", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend\n", 6, nullptr},
     {"missing map", "name = \"Small\"\n", 1, "missing \"map\" (the tile grid as text)"},
     {"[[place]] without a cell",

@@ -242,4 +242,26 @@ TEST_F(PhysicsFixture, KinematicSwitchStopsForcesAndGravity) {
     EXPECT_GT(rb->angularVelocity.y, 0.f);
 }
 
+TEST_F(PhysicsFixture, ACloneKeepsTheSettingsButNothingPending) {
+    BoxCollider* piece = Box("piece", {0, 0, 0}, {1, 1, 1});
+    Rigidbody* rb = AddBody(piece, 2, false);
+    rb->drag = 0.5f;
+    rb->velocity = {1, 0, 0};
+    rb->AddForce({0, 0, 7}, ForceMode::VelocityChange);
+    rb->MovePosition({0, 0, 30});
+    GameObject* copy = Instantiate(*piece->gameObject(), Vec3(0, 0, 10), math::Identity());
+    Rigidbody* twin = copy->GetComponent<Rigidbody>();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->mass, 2.f);
+    EXPECT_EQ(twin->drag, 0.5f);
+    EXPECT_EQ(twin->velocity, Vec3(1, 0, 0));
+    EXPECT_EQ(twin->position(), Vec3(0, 0, 10));
+    Step();
+    // The original's push and move were its own.
+    EXPECT_NEAR(twin->velocity.z, 0.f, 1e-6f);
+    EXPECT_NEAR(copy->transform()->position().z, 10.f, 1e-4f);
+    EXPECT_NEAR(piece->transform()->position().z, 30.f + rb->velocity.z * kDt, 1e-4f);
+    EXPECT_NEAR(rb->velocity.z, 7 / (1 + 0.5f * kDt), 1e-4f);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,6 +97,31 @@ TEST(MaterialTest, InstanceCopyLeavesSharedMaterialAlone) {
     MaterialPtr cloneMat = c->GetComponent<MeshRenderer>()->sharedMaterial();
     EXPECT_NE(cloneMat, own);
     EXPECT_EQ(cloneMat->color, Color(0, 1, 0, 1));
+}
+
+// Each clone of a drawable is registered on its own, and stays drawn when its original is hidden.
+template <class T>
+void ExpectCloneRegisteredOnItsOwn() {
+    Engine engine;
+    GameObject* original = GameObject::Create("original");
+    T* first = original->AddComponent<T>();
+    auto& items = RenderRegistry<T>::items();
+    const size_t before = items.size();
+    T* second = Instantiate(*original)->template GetComponent<T>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(items.size(), before + 1);
+    original->SetActive(false);
+    EXPECT_EQ(std::count(items.begin(), items.end(), first), 0);
+    EXPECT_EQ(std::count(items.begin(), items.end(), second), 1);
+}
+
+TEST(RenderRegistryTest, ClonesOfEveryDrawableKindAreRegisteredOnTheirOwn) {
+    ExpectCloneRegisteredOnItsOwn<Camera>();
+    ExpectCloneRegisteredOnItsOwn<Light>();
+    ExpectCloneRegisteredOnItsOwn<LineRenderer>();
+    ExpectCloneRegisteredOnItsOwn<TextMesh>();
+    ExpectCloneRegisteredOnItsOwn<MeshRenderer>();
+    ExpectCloneRegisteredOnItsOwn<ParticleSystem>();
 }
 
 TEST(CameraTest, ScreenPointsAndRaysAgree) {
