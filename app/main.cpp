@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GameApp.h"
+#include "LevelSolver.h"
 #include "game/content/CatalogueTool.h"
 #include "game/content/LevelValidate.h"
 #include "game/content/MapEditorOptimizer.h"
@@ -177,6 +178,13 @@ int main(int argc, char** argv) {
         edit->add_option("-o,--output", editOut, "The new level file (must not exist)")->required();
     }
 
+    auto* solve = tools->add_subcommand("solve", "Search the swipes that win a level; print its figures");
+    std::string solveLevel, solveScript, solveRuns;
+    solve->add_option("LEVEL", solveLevel, "The level file (.toml)")->required();
+    solve->add_option("-o", solveScript, "Write the winning input script to this new file");
+    solve->add_option("--max-runs", solveRuns, "Game runs the search may make (1 to 100000, default 400)");
+    auto* report = tools->add_subcommand("report", "The solver's balance sheet of every catalogue level");
+    report->add_option("--max-runs", solveRuns, "Game runs the search may make per level (1 to 100000)");
     auto* catalogue = tools->add_subcommand(
         "catalogue", "Run a developer command on a copy of a catalogue (the input is never changed)");
     std::string catalogueCommand, catalogueIn, catalogueOut;
@@ -203,6 +211,22 @@ int main(int argc, char** argv) {
     if (*validate) return tt::game::RunValidate(levelFiles, std::cout, std::cerr);
     if (*flip) return tt::game::RunFlip(editIn, editOut, std::cout, std::cerr);
     if (*removeExtra) return tt::game::RunRemoveExtraTiles(editIn, editOut, std::cout, std::cerr);
+    if (*solve || *report) {
+        tt::app::SolveOptions solveOptions;
+        if (!solveRuns.empty()) {
+            auto n = WholeNumber<int>(solveRuns);
+            if (!n || *n < 1 || *n > 100000) {
+                std::cerr << "trooptrain: --max-runs: must be an integer from 1 to 100000\n";
+                return 2;
+            }
+            solveOptions.maxRuns = *n;
+        }
+        if (*report)
+            return tt::app::RunReport(std::filesystem::path(TT_CONTENT_DIR) / "levels" / "catalogue.toml",
+                                      solveOptions, std::cout, std::cerr);
+        return tt::app::RunSolve(solveLevel, solveScript.empty() ? std::nullopt : std::optional(solveScript),
+                                 solveOptions, std::cout, std::cerr);
+    }
     if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);

@@ -1,0 +1,374 @@
+#include "LevelSolver.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+#include <tuple>
+
+#include "game/content/LevelFile.h"
+#include "game/crowd/PlayerControllerTrain.h"
+#include "game/elements/MultiplierTrigger.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/root/GameSystems.h"
+#include "game/shared/Services.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputSystem.h"
+#include "platform/services/Services.h"
+#include "platform/storage/PersistentFolder.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace tt::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::GameState;
+
+// The swipes of the shipped scripts, on the design-sized screen.
+constexpr std::array<const char*, 4> kSwipeLines = {"270 300 270 600", "270 600 270 300", "150 480 420 480",
+                                                    "420 480 150 480"};
+constexpr std::array<const char*, 4> kDirectionNames = {"up", "down", "right", "left"};
+constexpr double kFirstSwipeAt = 1.0;
+constexpr double kSwipeDuration = 0.2;
+// The train counts as resting once nothing about it changed for this many frames.
+constexpr int kRestFrames = 8;
+constexpr int kMaxSlideFrames = 60 * 12;
+constexpr int kMaxFightFrames = 60 * 40;
+
+struct Swipe {
+    double at = 0;
+    int direction = 0;
+};
+
+std::string ScriptText(const std::string& level, const std::vector<Swipe>& swipes) {
+    std::ostringstream s;
+    s << "# " << level << ":";
+    for (const Swipe& w : swipes) s << " " << kDirectionNames[static_cast<size_t>(w.direction)];
+    s << " (found by tools solve)\n";
+    for (const Swipe& w : swipes) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.4f swipe %s %.1f\n", w.at,
+                      kSwipeLines[static_cast<size_t>(w.direction)], kSwipeDuration);
+        s << line;
+    }
+    return s.str();
+}
+
+enum class Ending { Resting, Lost, Won, LostFight, Stuck };
+
+struct RunResult {
+    Ending ending = Ending::Stuck;
+    double restTime = 0;  // when the train came to rest after the last swipe
+    int army = 0;         // at rest, or at the final gate
+    bool atFinalGate = false;
+    std::string key;  // head tile, army and the gates' remaining uses
+};
+
+/// A private data folder per search, emptied before each run: every run starts from a new save.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "trooptrain-solve-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const fs::path& Fresh() {
+        std::error_code ec;
+        fs::remove_all(path_ / "data", ec);
+        fs::create_directories(path_ / "data", ec);
+        data_ = path_ / "data";
+        return data_;
+    }
+    bool ok() const { return !path_.empty(); }
+
+private:
+    fs::path path_, data_;
+};
+
+std::string StateKey(const game::PlayerControllerTrain& train) {
+    const Vec3 p = train.transform()->position();
+    std::ostringstream k;
+    k << std::lround(p.x * 4) << ',' << std::lround(p.z * 4) << '|' << train.currentArmyCount << '|';
+    for (const game::MultiplierTrigger* gate : FindObjectsOfType<game::MultiplierTrigger>())
+        k << gate->amountOfUsages << ',';
+    return k.str();
+}
+
+/// Plays `level` from the program's boot with `swipes` and stops once the train rests after the
+/// last one, or at the fight's result.
+RunResult Play(const fs::path& levelFile, const std::vector<Swipe>& swipes, uint64_t seed, Scratch& scratch) {
+    RunResult r;
+    const fs::path& data = scratch.Fresh();
+    Random::InitState(seed);
+    game::GameSystems systems;
+    auto& services = game::Services();
+    services.folder = storage::PersistentFolder(data);
+    services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(data));
+    {
+        services::StandInServices sdk(data);
+        InputScript script;
+        std::string error;
+        const std::string level = levelFile.stem().string();
+        InputScript::Parse(ScriptText(level, swipes), "solver", script, error);
+        systems.input->PlayScript(std::move(script));
+        systems.RegisterScenes({levelFile.parent_path() / "catalogue.toml", level}, levelFile.parent_path());
+        systems.StartRenderer();
+        Engine& engine = systems.engine;
+        const double lastSwipeEnd = swipes.empty() ? 0 : swipes.back().at + kSwipeDuration + 2.0 / 60.0;
+        const Vec3 finalGate = [&] {
+            game::LevelRead read = game::ReadLevelFile(levelFile);
+            for (const game::Placement& p : read.desc.placements)
+                if (read.desc.entries[p.entry].kind == "final") return read.desc.CellPosition(p.col, p.row);
+            return Vec3(1e9f);
+        }();
+        if (engine.scenes().LoadNow("Boot")) {
+            std::string lastKey;
+            int same = 0;
+            int fightFrames = 0;
+            for (int frame = 0; frame < 60 * 600; ++frame) {
+                engine.Frame(1.f / 60.f);
+                auto* gm = game::GameManager::sharedInstance.get();
+                auto* train = game::PlayerControllerTrain::sharedInstance.get();
+                if (!gm || !train) continue;
+                if (gm->gameState == GameState::Win || gm->gameState == GameState::Lose) {
+                    if (!r.atFinalGate) r.army = train->currentArmyCount;
+                    r.ending = gm->gameState == GameState::Win ? Ending::Won
+                               : r.atFinalGate                 ? Ending::LostFight
+                                                               : Ending::Lost;
+                    break;
+                }
+                if (!r.atFinalGate &&
+                    (math::Distance(train->transform()->position(), finalGate) < 0.05f ||
+                     gm->gameState == GameState::Fight || gm->gameState == GameState::BonusCrates)) {
+                    r.atFinalGate = true;
+                    r.army = train->currentArmyCount;
+                }
+                if (r.atFinalGate) {
+                    if (++fightFrames > kMaxFightFrames) break;
+                    continue;
+                }
+                if (Time::unscaledTime < lastSwipeEnd) continue;
+                std::string key = StateKey(*train);
+                // A train held by a wall or a subtracting gate takes no swipe yet.
+                const bool still = !train->isMoving && train->moveCach.empty() &&
+                                   !train->temporaryStopSwipes && !train->IsAtSubtractor() &&
+                                   gm->gameState == GameState::InGame && key == lastKey;
+                same = still ? same + 1 : 0;
+                lastKey = std::move(key);
+                if (same >= kRestFrames) {
+                    r.ending = Ending::Resting;
+                    r.restTime = Time::unscaledTime;
+                    r.army = train->currentArmyCount;
+                    r.key = lastKey;
+                    break;
+                }
+                if (Time::unscaledTime > lastSwipeEnd + kMaxSlideFrames / 60.0) break;
+            }
+        }
+        engine.DestroySceneObjects();
+    }
+    services.prefs.reset();
+    services.folder.reset();
+    return r;
+}
+
+struct Node {
+    std::vector<Swipe> swipes;
+    double restTime = 0;
+    int firstDirection = -1;
+};
+
+struct EnemyFigures {
+    int troops = 0;
+    bool giant = false;
+};
+
+EnemyFigures ReadEnemy(const fs::path& levelFile, std::string& error) {
+    EnemyFigures e;
+    game::GameSystems systems(game::SystemsOptions::None());
+    game::LevelRead read = game::ReadLevelFile(levelFile);
+    if (!read.ok()) {
+        error = read.Format(levelFile.string());
+        return e;
+    }
+    if (const auto* army = read.desc.Manager("enemyarmy"))
+        for (const game::FieldSetting& f : *army) {
+            if (const auto* n = std::get_if<int64_t>(&f.value.value); n && f.name == "troops")
+                e.troops = static_cast<int>(*n);
+            if (const auto* b = std::get_if<bool>(&f.value.value); b && f.name == "giant") e.giant = *b;
+        }
+    return e;
+}
+
+}  // namespace
+
+SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
+    SolveResult result;
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const EnemyFigures enemy = ReadEnemy(levelFile, result.error);
+    if (!result.error.empty()) return result;
+    result.enemyTroops = enemy.troops;
+    result.enemyGiant = enemy.giant;
+    Scratch scratch;
+    if (!scratch.ok()) {
+        result.error = "cannot make a scratch folder in " + fs::temp_directory_path().string();
+        return result;
+    }
+
+    const std::string level = levelFile.stem().string();
+    std::map<std::string, bool> seen;
+    std::array<bool, 4> firstWins{};
+    std::deque<Node> frontier;
+    frontier.push_back(Node{{}, kFirstSwipeAt - 1.0 / 60.0, -1});
+    bool bestWon = false;
+    std::vector<Swipe> best;
+    while (!frontier.empty() && result.runs < options.maxRuns && elapsed() < options.maxSeconds) {
+        Node node = std::move(frontier.front());
+        frontier.pop_front();
+        if (static_cast<int>(node.swipes.size()) >= options.maxSwipes) continue;
+        for (int d = 0; d < 4 && result.runs < options.maxRuns && elapsed() < options.maxSeconds; ++d) {
+            // A resting train already lies against the end of its last slide.
+            if (!node.swipes.empty() && node.swipes.back().direction == d) continue;
+            Node child{node.swipes, 0, node.firstDirection < 0 ? d : node.firstDirection};
+            child.swipes.push_back({std::ceil((node.restTime + 1.0 / 60.0) * 60.0) / 60.0, d});
+            RunResult run = Play(levelFile, child.swipes, options.seed, scratch);
+            ++result.runs;
+            if (run.ending == Ending::Resting) {
+                if (seen.emplace(run.key, true).second) {
+                    child.restTime = run.restTime;
+                    frontier.push_back(std::move(child));
+                }
+                continue;
+            }
+            if (!run.atFinalGate) continue;
+            const bool won = run.ending == Ending::Won;
+            if (won) {
+                firstWins[static_cast<size_t>(child.firstDirection)] = true;
+                if (result.smallestWin < 0 || run.army < result.smallestWin) result.smallestWin = run.army;
+            } else {
+                result.largestLoss = std::max(result.largestLoss, run.army);
+            }
+            const bool better =
+                !result.reached || (won && !bestWon) ||
+                (won == bestWon &&
+                 (run.army > result.army || (run.army == result.army && child.swipes.size() < best.size())));
+            if (better) {
+                result.reached = true;
+                bestWon = won;
+                result.army = run.army;
+                best = child.swipes;
+            }
+        }
+    }
+    result.won = bestWon;
+    result.swipes = static_cast<int>(best.size());
+    result.winningFirstSwipes = static_cast<int>(std::count(firstWins.begin(), firstWins.end(), true));
+    if (result.reached) result.script = ScriptText(level, best);
+    result.seconds = elapsed();
+    return result;
+}
+
+int RunSolve(const fs::path& levelFile, const std::optional<std::string>& scriptOut,
+             const SolveOptions& options, std::ostream& out, std::ostream& err) {
+    if (scriptOut && fs::exists(fs::symlink_status(*scriptOut))) {
+        err << "trooptrain: " << *scriptOut << ": already exists; the solver will not overwrite it\n";
+        return 2;
+    }
+    if (!fs::is_regular_file(levelFile)) {
+        err << "trooptrain: " << levelFile.string() << ": no such level file\n";
+        return 2;
+    }
+    const SolveResult r = SolveLevel(levelFile, options);
+    if (!r.error.empty()) {
+        err << r.error;
+        if (r.error.back() != '\n') err << "\n";
+        return 2;
+    }
+    out << "level: " << levelFile.stem().string() << "\n";
+    out << "army at the final gate: " << (r.reached ? std::to_string(r.army) : "never reached") << "\n";
+    out << "enemy: " << r.enemyTroops << " troops" << (r.enemyGiant ? " and a giant" : "") << "\n";
+    out << "wins: " << (r.won ? "yes" : "no") << "\n";
+    out << "swipes: " << r.swipes << "\n";
+    out << "runs: " << r.runs << "\n";
+    out << "search time: " << std::fixed << std::setprecision(2) << r.seconds << " s\n";
+    if (scriptOut && r.won) {
+        // "x": a file that appeared meanwhile is still not replaced.
+        std::FILE* f = std::fopen(scriptOut->c_str(), "wx");
+        if (!f) {
+            err << "trooptrain: " << *scriptOut << ": cannot create it\n";
+            return 2;
+        }
+        const bool written = std::fwrite(r.script.data(), 1, r.script.size(), f) == r.script.size();
+        if (std::fclose(f) != 0 || !written) {
+            err << "trooptrain: " << *scriptOut << ": write failed\n";
+            return 2;
+        }
+        out << "script: " << *scriptOut << "\n";
+    } else if (scriptOut) {
+        out << "script: not written (no win found)\n";
+    }
+    return r.won ? 0 : 1;
+}
+
+int RunReport(const fs::path& catalogueFile, const SolveOptions& options, std::ostream& out,
+              std::ostream& err) {
+    std::vector<std::pair<std::string, std::string>> levels;  // type, scene
+    {
+        game::GameSystems systems(game::SystemsOptions::None());
+        game::LevelManager catalogue;
+        const std::string problems = catalogue.LoadCatalogue(catalogueFile);
+        if (!problems.empty()) {
+            err << problems;
+            return 2;
+        }
+        for (auto [type, list] :
+             {std::pair{"normal", &catalogue.levels}, std::pair{"boss", &catalogue.bossLevels},
+              std::pair{"bonus", &catalogue.bonusLevels}})
+            for (const auto& sos : *list)
+                if (sos) levels.emplace_back(type, sos->sceneName);
+    }
+    out << std::left << std::setw(12) << "level" << std::setw(8) << "type" << std::right << std::setw(6)
+        << "army" << std::setw(7) << "needs" << std::setw(8) << "margin" << std::setw(12) << "first wins"
+        << std::setw(6) << "won" << std::setw(9) << "seconds"
+        << "\n";
+    bool all = true;
+    for (const auto& [type, scene] : levels) {
+        const SolveResult r = SolveLevel(catalogueFile.parent_path() / (scene + ".toml"), options);
+        all = all && r.won;
+        // The fight needs the smallest army seen winning; with no win seen, one more than the
+        // largest seen losing.
+        const int needs = r.smallestWin >= 0 ? r.smallestWin : r.largestLoss >= 0 ? r.largestLoss + 1 : -1;
+        out << std::left << std::setw(12) << scene << std::setw(8) << type << std::right << std::setw(6)
+            << (r.reached ? std::to_string(r.army) : "-") << std::setw(7)
+            << (needs >= 0 ? std::to_string(needs) : "-") << std::setw(8)
+            << (r.reached && needs >= 0 ? std::to_string(r.army - needs) : "-") << std::setw(12)
+            << r.winningFirstSwipes << std::setw(6) << (r.won ? "yes" : "no") << std::setw(9) << std::fixed
+            << std::setprecision(2) << r.seconds << "\n";
+        if (!r.error.empty()) err << r.error;
+    }
+    return all ? 0 : 1;
+}
+
+}  // namespace tt::app

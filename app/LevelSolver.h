@@ -1,0 +1,55 @@
+#pragma once
+// The level solver: plays a level headless, as the program does, once per candidate swipe
+// sequence, and searches those sequences breadth first. Each run starts from a fresh data folder,
+// so a written script wins the same way under `--headless --level NAME --input SCRIPT`.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tt::app {
+
+struct SolveOptions {
+    int maxSwipes = 8;
+    /// Game runs the search may make; each replays a whole prefix from the level's start.
+    int maxRuns = 400;
+    /// Wall-clock cap (seconds) on top of the run cap.
+    double maxSeconds = 9.0;
+    uint64_t seed = 1;
+};
+
+struct SolveResult {
+    std::string error;  // set when the level could not be played at all
+    bool reached = false;
+    bool won = false;
+    /// The best army at the final gate: the largest winning one, else the largest one.
+    int army = 0;
+    int enemyTroops = 0;
+    bool enemyGiant = false;
+    int swipes = 0;
+    int runs = 0;
+    double seconds = 0;
+    /// The input script of the best ending (empty when the final gate was never reached).
+    std::string script;
+    /// Distinct first swipes from which some searched sequence wins.
+    int winningFirstSwipes = 0;
+    /// Smallest army seen winning the fight and largest seen losing it (-1: none).
+    int smallestWin = -1;
+    int largestLoss = -1;
+};
+
+SolveResult SolveLevel(const std::filesystem::path& levelFile, const SolveOptions& options);
+
+/// `tools solve`: prints the figures; writes the winning script to `scriptOut` when given (an
+/// existing file is never replaced). 0 solved and won, 1 not won, 2 bad input.
+int RunSolve(const std::filesystem::path& levelFile, const std::optional<std::string>& scriptOut,
+             const SolveOptions& options, std::ostream& out, std::ostream& err);
+
+/// `tools report`: one row per catalogue level. 0 when every level was won by the solver.
+int RunReport(const std::filesystem::path& catalogue, const SolveOptions& options, std::ostream& out,
+              std::ostream& err);
+
+}  // namespace tt::app
