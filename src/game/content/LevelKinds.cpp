@@ -51,6 +51,8 @@ const ElementKind kKinds[] = {
     {"shooter", {templates::kShooter, nullptr}, -1, true},
     {"curve", {"Curve", nullptr}, -1, false},
     {"curvetrigger", {"CurveTrigger", nullptr}, -1, true},
+    {"reflector", {templates::kReflector, nullptr}, -1, true},
+    {"navmove", {templates::kNavMovePad, nullptr}, -1, true},
     {"goal", {templates::kGoal, nullptr}, -1, true},
     {"hole", {nullptr, nullptr}, -1, false},
 };
