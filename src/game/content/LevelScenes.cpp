@@ -61,6 +61,7 @@ void BuildLevelCommon() {
         return go;
     };
     gm->playerCamera = vcam("Player Camera", {0, 9, -8}, {40, 0, 0}, 60);
+    gm->myVCamFollow = gm->playerCamera->GetComponent<VirtualCamera>();
     gm->fightCamera = vcam("Fight Camera", {0, 14, -10}, {48, 0, 0}, 65);
     gm->winCamera = vcam("Win Camera", {0, 8, -6}, {35, 0, 0}, 55);
     gm->wallCamera = vcam("Wall Camera", {0, 8, -7}, {38, 0, 0}, 60);

@@ -11,6 +11,7 @@
 #include "game/elements/DestructabelWallManager.h"
 #include "game/elements/DestructableWallPart.h"
 #include "game/elements/Shooter.h"
+#include "game/elements/TrainMoveTrigger.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -243,6 +244,32 @@ GameObject* MakeBreakableWallTemplate() {
     return root;
 }
 
+GameObject* MakeTrainMovePadTemplate(bool isReflector) {
+    const MaterialPtr rim = MakeMaterial(Color(0.93f, 0.93f, 0.97f), "Pad Rim");
+    const MaterialPtr face = isReflector ? MakeMaterial(Color(0.55f, 0.85f, 1.f), "Reflector")
+                                         : MakeMaterial(Color(0.35f, 0.85f, 0.45f), "Nav Move Pad");
+    GameObject* root =
+        Engine::Get().CreateTemplate(isReflector ? templates::kReflector : templates::kNavMovePad);
+    AddMesh("Rim", root->transform(), primitives::Cylinder(0.62f, 0.05f, 32), rim, {0, 0.025f, 0});
+    AddMesh("Face", root->transform(), primitives::Cylinder(0.52f, 0.06f, 32), face, {0, 0.03f, 0});
+    if (isReflector) {
+        // A low mirror across the far side: the train bounces back off it.
+        AddMesh("Mirror", root->transform(), primitives::RoundedBox(Vec3(1.2f, 0.5f, 0.08f), 0.03f), face,
+                {0, 0.3f, 0.62f});
+    } else {
+        // Chevrons along the way the soldiers walk (+z before any yaw).
+        for (int i = 0; i < 2; ++i) {
+            const float z = -0.15f + 0.3f * static_cast<float>(i);
+            for (float side : {-1.f, 1.f})
+                AddMesh("Chevron", root->transform(), primitives::Box(Vec3(0.34f, 0.03f, 0.08f)), rim,
+                        {side * 0.11f, 0.07f, z}, Vec3(1), {0, side * 40.f, 0});
+        }
+    }
+    auto* pad = root->AddComponent<TrainMoveTrigger>();
+    pad->move = isReflector ? TrainMove::REFLECT : TrainMove::NAVMESH;
+    return root;
+}
+
 void RegisterWallTemplates() {
     GameLayers::Define();
     Engine& e = Engine::Get();
@@ -253,6 +280,8 @@ void RegisterWallTemplates() {
     put(templates::kDestructibleWall, [] { return MakeDestructibleWallTemplate(false); });
     put(templates::kCrateWall, [] { return MakeDestructibleWallTemplate(true); });
     put(templates::kShooter, MakeShooterTemplate);
+    put(templates::kReflector, [] { return MakeTrainMovePadTemplate(true); });
+    put(templates::kNavMovePad, [] { return MakeTrainMovePadTemplate(false); });
 }
 
 }  // namespace tt::game

@@ -18,6 +18,10 @@ inline constexpr const char* kDestructibleWall = "Destructible Wall";
 inline constexpr const char* kCrateWall = "Crate Wall";
 /// A Shooter with its ball, spawn point and target (shootEvery).
 inline constexpr const char* kShooter = "Shooter";
+/// A TrainMoveTrigger pad that walks the head back along its tail cars.
+inline constexpr const char* kReflector = "Reflector";
+/// A TrainMoveTrigger pad that jumps the head on while the soldiers walk after it (direction).
+inline constexpr const char* kNavMovePad = "Nav Move Pad";
 }  // namespace templates
 
 /// Registers every wall template not yet in the engine's registry (safe to call again).
@@ -31,5 +35,7 @@ GameObject* MakeBreakableWallTemplate();
 /// that is no piece, and the pieces). `isCrates` builds crate pieces instead of bricks.
 GameObject* MakeDestructibleWallTemplate(bool isCrates);
 GameObject* MakeShooterTemplate();
+/// A flat pad on its tile that takes over the train arriving on it.
+GameObject* MakeTrainMovePadTemplate(bool isReflector);
 
 }  // namespace tt::game

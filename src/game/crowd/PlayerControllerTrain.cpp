@@ -669,8 +669,12 @@ bool PlayerControllerTrain::SuddenStep(bool isTurning) {
     return true;
 }
 
+void PlayerControllerTrain::SetMoveDirection(MoveDirection dir) {
+    if (dir != MoveDirection::IDLE) moveVector = DirectionVector(dir) * distanceBetweenMovePoints;
+}
+
 void PlayerControllerTrain::SuddenMovement(MoveDirection dirToMove) {
-    if (dirToMove != MoveDirection::IDLE) moveVector = DirectionVector(dirToMove) * distanceBetweenMovePoints;
+    SetMoveDirection(dirToMove);
     isMoving = true;
     while (SuddenStep(true)) {
         const bool more = CheckCanMove(transform()->position() + moveVector, radiusMoveOnMapChecker, true);

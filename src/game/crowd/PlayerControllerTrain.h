@@ -139,6 +139,8 @@ public:
     void StopSnakeMovement();
     /// The head jumps along the grid while the soldiers walk to their spots by nav mesh.
     Routine MoveOnMapByNavMesh();
+    /// The way the next jump goes (IDLE keeps the current one).
+    void SetMoveDirection(MoveDirection dir);
     /// The head walks back along its tail cars' tiles.
     Routine HitReflector();
     /// After a rigid-body wall: the player camera follows the train again 1 s later.

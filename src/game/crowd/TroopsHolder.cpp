@@ -5,9 +5,11 @@
 #include "game/flow/GameManager.h"
 #include "game/units/Stickman.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/routine/RoutineSystem.h"
+#include "platform/routine/Wait.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 
@@ -204,6 +206,34 @@ void TroopsHolder::ReleaseAllTroopsForMovement() {
 void TroopsHolder::AllTroopsStartMove() {
     for (const Ref<Stickman>& r : tempListForMovement)
         if (Stickman* s = r.get()) s->MoveByNavMesh();
+    StopRoutine(*this, "RejoinAfterMove");
+    StartRoutine(*this, RejoinAfterMove(), "RejoinAfterMove");
+}
+
+Routine TroopsHolder::RejoinAfterMove() {
+    // A soldier left behind off its car would miss the next slide and the fight.
+    constexpr float kNearSpot = 0.35f;
+    constexpr float kMaxWalk = 4.f;
+    float walked = 0.f;
+    co_await NextFrame();  // the move that sent them is still running this frame
+    while (!tempListForMovement.empty()) {
+        const PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
+        const bool leave = walked > kMaxWalk || (train && train->isMoving);
+        Transform* home = troopsParent.get();
+        std::erase_if(tempListForMovement, [&](const Ref<Stickman>& r) {
+            Stickman* s = r.get();
+            if (!s || s->isDead || s->gameObject()->isDestroyed()) return true;
+            const Vec3 spot =
+                home ? home->TransformPoint(s->GetOriginalPosition()) : s->transform()->position();
+            const Vec3 at = s->transform()->position();
+            if (!leave && glm::length(Vec2(spot.x - at.x, spot.z - at.z)) > kNearSpot) return false;
+            s->SetOldParent(home);
+            s->ReturnToLine(false);
+            return true;
+        });
+        walked += Time::deltaTime;
+        co_await NextFrame();
+    }
 }
 
 void TroopsHolder::DestroyAllMyTroops() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/routine/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 
@@ -64,6 +65,9 @@ private:
     /// The car's soldiers now, skipping those killed this frame (they leave at the frame's end).
     void CollectTroops(std::vector<Stickman*>& out) const;
     Vec3 SpotPosition(int index) const;
+    /// After a nav-mesh move: each soldier boards its car again once it stands at its spot, or at
+    /// once when the train leaves or the walk takes too long.
+    Routine RejoinAfterMove();
 };
 
 }  // namespace tt::game

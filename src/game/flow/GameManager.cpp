@@ -36,6 +36,7 @@ void GameManager::Visit(FieldVisitor& v) {
     v("gameMode", gameMode);
     v("cameraBrain", cameraBrain);
     v("playerCamera", playerCamera);
+    v("myVCamFollow", myVCamFollow);
     v("fightCamera", fightCamera);
     v("bonusCratesCamera", bonusCratesCamera);
     v("castleRaidCamera", castleRaidCamera);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/shared/GameTypes.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/render/Material.h"
@@ -91,6 +92,8 @@ public:
     Ref<GameObject> winCamera;
     Ref<GameObject> wallCamera;
     std::vector<Ref<GameObject>> allCamera;
+    /// The player camera's follow controller; the walls snap it back onto the train.
+    Ref<VirtualCamera> myVCamFollow;
     Vec3 finalFightPosition{0};
     Ref<Transform> playerTroopsParent;
     Ref<GameObject> conffetiParent;

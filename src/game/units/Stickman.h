@@ -164,6 +164,8 @@ public:
     const std::vector<Vec3>& GetTargetPositions() const { return myTargetPosition; }
     const std::vector<Ref<TileController>>& GetTargetTiles() const { return myTargetTiles; }
     float GetDefaultHealth() const { return defaultHealth; }
+    /// The car node a return to the line boards.
+    void SetOldParent(Transform* parent) { oldParent = parent; }
 
 private:
     void RemoveMoveListeners();

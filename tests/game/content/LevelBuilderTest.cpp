@@ -94,6 +94,8 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
     auto* cam = gm->playerCamera->GetComponent<VirtualCamera>();
     EXPECT_EQ(cam->GetFollow(), PlayerControllerTrain::sharedInstance->transform());
     EXPECT_EQ(cam->followOffset, Vec3(0, 8, -7));
+    // The walls reach the player camera's follow through the manager.
+    EXPECT_EQ(gm->myVCamFollow.get(), cam);
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
