@@ -459,6 +459,22 @@ GameObject* MakeFinalGateArchTemplate() {
     return root;
 }
 
+MaterialPtr GrassWindMaterial() {
+    const MaterialPtr& grass = Colors().grass;
+    // Every level starts from the designed wind; the manager's mirror must not add up level after level.
+    grass->SetVector("_wind_dir", kGrassWindDir);
+    return grass;
+}
+
+MaterialPtr TilePlacementMaterial() {
+    static const MaterialPtr m = [] {
+        auto mat = MakeMaterial(Color(0.55f, 0.8f, 0.98f), "Placement Tile");
+        mat->SetFloat("_EdgeWidth", 0.08f);
+        return mat;
+    }();
+    return m;
+}
+
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
