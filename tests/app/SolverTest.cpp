@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <toml++/toml.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueLevels.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kLevels = fs::path(TT_SOURCE_DIR) / "content" / "levels";
+const fs::path kLevels = tt::test::kShippedLevels;
 
 int Program(const std::string& args, const fs::path& out) {
     const std::string cmd = std::string(TT_GAME_BINARY) + " " + args + " >" + out.string() + " 2>&1";
@@ -30,16 +30,6 @@ std::string Read(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-std::vector<std::string> CatalogueLevels() {
-    std::vector<std::string> out;
-    const toml::table catalogue = toml::parse_file((kLevels / "catalogue.toml").string());
-    for (const char* list : {"normal", "boss", "bonus"})
-        if (const toml::array* names = catalogue[list].as_array())
-            for (const auto& name : *names)
-                if (auto s = name.value<std::string>()) out.push_back(*s);
-    return out;
 }
 
 class SolvedLevel : public ::testing::TestWithParam<std::string> {};
@@ -65,7 +55,7 @@ TEST_P(SolvedLevel, TheWrittenScriptWinsTheLevel) {
     EXPECT_NE(Read(play).find("result: Win"), std::string::npos) << Read(play);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SolvedLevel, ::testing::ValuesIn(CatalogueLevels()));
+INSTANTIATE_TEST_SUITE_P(Catalogue, SolvedLevel, ::testing::ValuesIn(tt::test::CatalogueLevels()));
 
 TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
     const fs::path dir = tt::test::FreshDir("tt-solve", "refuse");
@@ -91,6 +81,35 @@ TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
         EXPECT_NE(Read(out).find(c.message), std::string::npos) << Read(out);
     }
     EXPECT_EQ(Read(kept), "# mine\n");
+}
+
+TEST(Report, OneRowPerLevelWithTheMarginOverWhatTheFightNeeds) {
+    const fs::path dir = tt::test::FreshDir("tt-solve", "report");
+    fs::copy_file(kLevels / "Level1.toml", dir / "Level1.toml", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "catalogue.toml") << "normal = [\"Level1\"]\nboss = []\nbonus = []\n";
+    const fs::path out = dir / "report.txt";
+    ASSERT_EQ(Program("tools report " + (dir / "catalogue.toml").string(), out), 0) << Read(out);
+    std::istringstream rows(Read(out));
+    std::string header, row;
+    std::getline(rows, header);
+    while (std::getline(rows, row) && row.rfind("Level1", 0) != 0) {
+    }
+    EXPECT_NE(header.find("margin"), std::string::npos) << header;
+    std::istringstream cells(row);
+    std::string level, type, won;
+    int army = 0, needs = 0, margin = 0, firstWins = 0;
+    cells >> level >> type >> army >> needs >> margin >> firstWins >> won;
+    ASSERT_TRUE(cells) << row;
+    EXPECT_EQ(type, "normal");
+    EXPECT_EQ(army, 10);  // the recruit and the +5 gate on the way up
+    EXPECT_GT(needs, 0);
+    EXPECT_LE(needs, army);
+    EXPECT_EQ(margin, army - needs);
+    EXPECT_GE(firstWins, 1);
+    EXPECT_EQ(won, "yes");
+
+    EXPECT_EQ(Program("tools report " + (dir / "none.toml").string(), out), 2);
+    EXPECT_NE(Read(out).find("none.toml:1:"), std::string::npos) << Read(out);
 }
 
 }  // namespace

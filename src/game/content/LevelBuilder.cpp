@@ -168,6 +168,8 @@ void BuildLevel(const LevelDesc& desc) {
         gm->aiSplashPrefab = LevelTemplate(templates::kAiSplash);
         gm->stickmanSlash = LevelTemplate(templates::kSlash);
         gm->playerStickmanLayer = static_cast<int>(GameLayers::Mask(GameLayers::kStickman).value);
+        gm->grassWindMaterial = GrassWindMaterial();
+        gm->tilePlacementMaterial = TilePlacementMaterial();
         gm->leaderScaleIncreaseFactor = 1.25f;
         gm->leaderYPosIncrease = 0.f;
         if (hasFinal) {

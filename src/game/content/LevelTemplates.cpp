@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/content/BonusTemplates.h"
+#include "game/content/CurveTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
@@ -459,12 +460,29 @@ GameObject* MakeFinalGateArchTemplate() {
     return root;
 }
 
+MaterialPtr GrassWindMaterial() {
+    const MaterialPtr& grass = Colors().grass;
+    // Every level starts from the designed wind; the manager's mirror must not add up level after level.
+    grass->SetVector("_wind_dir", kGrassWindDir);
+    return grass;
+}
+
+MaterialPtr TilePlacementMaterial() {
+    static const MaterialPtr m = [] {
+        auto mat = MakeMaterial(Color(0.55f, 0.8f, 0.98f), "Placement Tile");
+        mat->SetFloat("_EdgeWidth", 0.08f);
+        return mat;
+    }();
+    return m;
+}
+
 void RegisterLevelTemplates() {
     GameLayers::Define();
     RegisterElementTemplates();
     RegisterWallTemplates();
     RegisterFightTemplates();
     RegisterBonusTemplates();
+    RegisterCurveTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

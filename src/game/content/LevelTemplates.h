@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
+
 namespace tt {
 class Animator;
 class GameObject;
@@ -31,6 +34,12 @@ inline constexpr const char* kSlash = "Stickman Slash";
 inline constexpr const char* kConfetti = "Confetti";
 inline constexpr const char* kFinalGateArch = "Final Gate Arch";
 }  // namespace templates
+
+/// The grass blades' shared material, carrying the wind vector "_wind_dir" at its designed value.
+MaterialPtr GrassWindMaterial();
+inline const Vec4 kGrassWindDir{1.f, 0.f, 0.35f, 0.f};
+/// The look of a free gate-placement tile.
+MaterialPtr TilePlacementMaterial();
 
 /// Builds every level template not yet in the engine's registry (safe to call at every load).
 void RegisterLevelTemplates();

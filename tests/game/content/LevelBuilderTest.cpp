@@ -10,6 +10,7 @@
 #include "game/content/GameLayers.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelScenes.h"
+#include "game/content/LevelTemplates.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
 #include "game/elements/MovableObs.h"
@@ -17,6 +18,7 @@
 #include "game/flow/GameManager.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -112,6 +114,47 @@ TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
     }
     EXPECT_EQ(PlayerControllerTrain::sharedInstance->transform()->position(), Vec3(0, 0, 4.5f));
     EXPECT_EQ(armyAtFight, 5);  // 3 and the +2 gate
+}
+
+// A placement level in CPI mode: free placement tiles wear the manager's placement material, and
+// every load starts the grass wind from its designed direction before the manager may mirror it.
+TEST(LevelBuilderMaterials, PlacementTilesAndGrassWind) {
+    constexpr const char* kPlacement = R"(name = "Placing"
+mode = "MULTIPLIER_PLACEMENT"
+map = """
+~F~
+.p.
+~S~
+"""
+[game]
+isCPIMode = true
+)";
+    scenarios::ScenarioWorld world("materials");
+    LevelRead read = ReadLevelText(kPlacement, "Placing");
+    ASSERT_TRUE(read.ok()) << read.Format("Placing.toml");
+    LevelDesc desc = read.desc;
+    world.engine.scenes().RegisterScene("Placing", [&desc] { BuildLevel(desc); });
+    bool mirrored[2] = {false, false};
+    for (int load = 0; load < 12; ++load) {
+        ASSERT_TRUE(world.engine.scenes().LoadNow("Placing"));
+        world.Frames(2);
+        GameManager* gm = GameManager::sharedInstance.get();
+        ASSERT_TRUE(gm && gm->grassWindMaterial && gm->tilePlacementMaterial);
+        const Vec4 wind = gm->grassWindMaterial->GetVector("_wind_dir");
+        ASSERT_NEAR(std::fabs(wind.x), kGrassWindDir.x, 1e-6f) << "load " << load;
+        EXPECT_EQ(Vec3(wind.y, wind.z, wind.w), Vec3(kGrassWindDir.y, kGrassWindDir.z, kGrassWindDir.w));
+        mirrored[wind.x < 0] = true;
+        if (load > 0) continue;
+        int placement = 0;
+        for (TileController* tile : FindObjectsOfType<TileController>()) {
+            ASSERT_TRUE(tile->fakeGround);
+            const bool wearsIt = tile->fakeGround->sharedMaterial() == gm->tilePlacementMaterial;
+            EXPECT_EQ(wearsIt, tile->isCanBePlacement);
+            placement += tile->isCanBePlacement;
+        }
+        EXPECT_EQ(placement, 1);
+    }
+    EXPECT_TRUE(mirrored[0] && mirrored[1]);
 }
 
 TEST(LevelScenes, BadFileIsRefusedWithItsMessagesAndTheSceneStays) {
