@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ public:
         return data_;
     }
     bool ok() const { return !path_.empty(); }
+    fs::path LevelsFolder() const { return path_ / "levels"; }
 
 private:
     fs::path path_, data_;
@@ -115,7 +117,8 @@ std::string StateKey(const game::PlayerControllerTrain& train) {
 
 /// Plays `level` from the program's boot with `swipes` and stops once the train rests after the
 /// last one, or at the fight's result.
-RunResult Play(const fs::path& levelFile, const std::vector<Swipe>& swipes, uint64_t seed, Scratch& scratch) {
+RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::vector<Swipe>& swipes,
+               uint64_t seed, Scratch& scratch) {
     RunResult r;
     const fs::path& data = scratch.Fresh();
     Random::InitState(seed);
@@ -130,7 +133,7 @@ RunResult Play(const fs::path& levelFile, const std::vector<Swipe>& swipes, uint
         const std::string level = levelFile.stem().string();
         InputScript::Parse(ScriptText(level, swipes), "solver", script, error);
         systems.input->PlayScript(std::move(script));
-        systems.RegisterScenes({levelFile.parent_path() / "catalogue.toml", level}, levelFile.parent_path());
+        systems.RegisterScenes({catalogue, level}, levelFile.parent_path());
         systems.StartRenderer();
         Engine& engine = systems.engine;
         const double lastSwipeEnd = swipes.empty() ? 0 : swipes.back().at + kSwipeDuration + 2.0 / 60.0;
@@ -219,6 +222,69 @@ EnemyFigures ReadEnemy(const fs::path& levelFile, std::string& error) {
     return e;
 }
 
+/// The level text with the train's starting troops set to `troops`.
+std::string WithInitialTroops(const std::string& text, int troops) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    const std::string setting = "initialTroopsCount = " + std::to_string(troops);
+    bool inTrain = false, done = false;
+    for (std::string line; std::getline(in, line);) {
+        const bool header = !line.empty() && line[0] == '[';
+        if (header && inTrain && !done) {
+            out << setting << "\n";
+            done = true;
+        }
+        if (header) inTrain = line.rfind("[train]", 0) == 0;
+        if (inTrain && line.rfind("initialTroopsCount", 0) == 0) {
+            out << setting << "\n";
+            done = true;
+            continue;
+        }
+        out << line << "\n";
+    }
+    if (!done) out << (inTrain ? "" : "\n[train]\n") << setting << "\n";
+    return out.str();
+}
+
+int InitialTroops(const fs::path& levelFile) {
+    game::GameSystems systems(game::SystemsOptions::None());
+    game::LevelRead read = game::ReadLevelFile(levelFile);
+    if (const auto* train = read.desc.Manager("train"))
+        for (const game::FieldSetting& f : *train)
+            if (const auto* n = std::get_if<int64_t>(&f.value.value); n && f.name == "initialTroopsCount")
+                return static_cast<int>(*n);
+    return game::PlayerControllerTrain().initialTroopsCount;
+}
+
+/// The smallest army at the final gate that still wins along `swipes`: the same run from fewer
+/// starting troops, found by bisection.
+void MeasureNeed(const fs::path& levelFile, const std::vector<Swipe>& swipes, uint64_t seed, Scratch& scratch,
+                 SolveResult& result) {
+    std::ifstream in(levelFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    const fs::path copy = scratch.LevelsFolder() / levelFile.filename();
+    std::error_code ec;
+    fs::create_directories(scratch.LevelsFolder(), ec);
+    const fs::path catalogue = levelFile.parent_path() / "catalogue.toml";
+    int lo = 1, hi = InitialTroops(levelFile);
+    result.neededArmy = result.army;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        std::ofstream(copy, std::ios::trunc) << WithInitialTroops(text.str(), mid);
+        const RunResult run = Play(copy, catalogue, swipes, seed, scratch);
+        if (run.ending == Ending::Won) {
+            hi = mid;
+            result.neededArmy = run.army;
+        } else {
+            lo = mid + 1;
+            result.largestLoss = std::max(result.largestLoss, run.army);
+        }
+    }
+    // Winning from a single starting soldier bounds the need from above only.
+    result.needAtMost = hi == 1;
+}
+
 }  // namespace
 
 SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
@@ -253,7 +319,8 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
             if (!node.swipes.empty() && node.swipes.back().direction == d) continue;
             Node child{node.swipes, 0, node.firstDirection < 0 ? d : node.firstDirection};
             child.swipes.push_back({std::ceil((node.restTime + 1.0 / 60.0) * 60.0) / 60.0, d});
-            RunResult run = Play(levelFile, child.swipes, options.seed, scratch);
+            RunResult run = Play(levelFile, levelFile.parent_path() / "catalogue.toml", child.swipes,
+                                 options.seed, scratch);
             ++result.runs;
             if (run.ending == Ending::Resting) {
                 if (seen.emplace(run.key, true).second) {
@@ -266,7 +333,6 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
             const bool won = run.ending == Ending::Won;
             if (won) {
                 firstWins[static_cast<size_t>(child.firstDirection)] = true;
-                if (result.smallestWin < 0 || run.army < result.smallestWin) result.smallestWin = run.army;
             } else {
                 result.largestLoss = std::max(result.largestLoss, run.army);
             }
@@ -286,6 +352,7 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
     result.swipes = static_cast<int>(best.size());
     result.winningFirstSwipes = static_cast<int>(std::count(firstWins.begin(), firstWins.end(), true));
     if (result.reached) result.script = ScriptText(level, best);
+    if (result.won && options.measureNeed) MeasureNeed(levelFile, best, options.seed, scratch, result);
     result.seconds = elapsed();
     return result;
 }
@@ -340,7 +407,7 @@ int RunReport(const fs::path& catalogueFile, const SolveOptions& options, std::o
         game::LevelManager catalogue;
         const std::string problems = catalogue.LoadCatalogue(catalogueFile);
         if (!problems.empty()) {
-            err << problems;
+            err << problems << (problems.back() == '\n' ? "" : "\n");
             return 2;
         }
         for (auto [type, list] :
@@ -355,11 +422,12 @@ int RunReport(const fs::path& catalogueFile, const SolveOptions& options, std::o
         << "\n";
     bool all = true;
     for (const auto& [type, scene] : levels) {
-        const SolveResult r = SolveLevel(catalogueFile.parent_path() / (scene + ".toml"), options);
+        SolveOptions measured = options;
+        measured.measureNeed = true;
+        const SolveResult r = SolveLevel(catalogueFile.parent_path() / (scene + ".toml"), measured);
         all = all && r.won;
-        // The fight needs the smallest army seen winning; with no win seen, one more than the
-        // largest seen losing.
-        const int needs = r.smallestWin >= 0 ? r.smallestWin : r.largestLoss >= 0 ? r.largestLoss + 1 : -1;
+        // With no win seen, the fight needs more than the largest army seen losing.
+        const int needs = r.neededArmy >= 0 ? r.neededArmy : r.largestLoss >= 0 ? r.largestLoss + 1 : -1;
         out << std::left << std::setw(12) << scene << std::setw(8) << type << std::right << std::setw(6)
             << (r.reached ? std::to_string(r.army) : "-") << std::setw(7)
             << (needs >= 0 ? std::to_string(needs) : "-") << std::setw(8)

@@ -19,6 +19,8 @@ struct SolveOptions {
     /// Wall-clock cap (seconds) on top of the run cap.
     double maxSeconds = 9.0;
     uint64_t seed = 1;
+    /// Also bisect the starting troops for the smallest winning army (the balance sheet).
+    bool measureNeed = false;
 };
 
 struct SolveResult {
@@ -36,9 +38,12 @@ struct SolveResult {
     std::string script;
     /// Distinct first swipes from which some searched sequence wins.
     int winningFirstSwipes = 0;
-    /// Smallest army seen winning the fight and largest seen losing it (-1: none).
-    int smallestWin = -1;
+    /// The largest army seen losing the fight (-1: none).
     int largestLoss = -1;
+    /// The smallest army at the final gate that wins along the best swipes (measureNeed; -1: not
+    /// measured). With needAtMost the run won even from one starting soldier.
+    int neededArmy = -1;
+    bool needAtMost = false;
 };
 
 SolveResult SolveLevel(const std::filesystem::path& levelFile, const SolveOptions& options);

@@ -185,6 +185,9 @@ int main(int argc, char** argv) {
     solve->add_option("--max-runs", solveRuns, "Game runs the search may make (1 to 100000, default 400)");
     auto* report = tools->add_subcommand("report", "The solver's balance sheet of every catalogue level");
     report->add_option("--max-runs", solveRuns, "Game runs the search may make per level (1 to 100000)");
+    std::string reportCatalogue =
+        (std::filesystem::path(TT_CONTENT_DIR) / "levels" / "catalogue.toml").string();
+    report->add_option("CATALOGUE", reportCatalogue, "The catalogue (default: the shipped one)");
     auto* catalogue = tools->add_subcommand(
         "catalogue", "Run a developer command on a copy of a catalogue (the input is never changed)");
     std::string catalogueCommand, catalogueIn, catalogueOut;
@@ -221,9 +224,7 @@ int main(int argc, char** argv) {
             }
             solveOptions.maxRuns = *n;
         }
-        if (*report)
-            return tt::app::RunReport(std::filesystem::path(TT_CONTENT_DIR) / "levels" / "catalogue.toml",
-                                      solveOptions, std::cout, std::cerr);
+        if (*report) return tt::app::RunReport(reportCatalogue, solveOptions, std::cout, std::cerr);
         return tt::app::RunSolve(solveLevel, solveScript.empty() ? std::nullopt : std::optional(solveScript),
                                  solveOptions, std::cout, std::cerr);
     }

@@ -93,4 +93,33 @@ TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
     EXPECT_EQ(Read(kept), "# mine\n");
 }
 
+TEST(Report, OneRowPerLevelWithTheMarginOverWhatTheFightNeeds) {
+    const fs::path dir = tt::test::FreshDir("tt-solve", "report");
+    fs::copy_file(kLevels / "Level1.toml", dir / "Level1.toml", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "catalogue.toml") << "normal = [\"Level1\"]\nboss = []\nbonus = []\n";
+    const fs::path out = dir / "report.txt";
+    ASSERT_EQ(Program("tools report " + (dir / "catalogue.toml").string(), out), 0) << Read(out);
+    std::istringstream rows(Read(out));
+    std::string header, row;
+    std::getline(rows, header);
+    while (std::getline(rows, row) && row.rfind("Level1", 0) != 0) {
+    }
+    EXPECT_NE(header.find("margin"), std::string::npos) << header;
+    std::istringstream cells(row);
+    std::string level, type, won;
+    int army = 0, needs = 0, margin = 0, firstWins = 0;
+    cells >> level >> type >> army >> needs >> margin >> firstWins >> won;
+    ASSERT_TRUE(cells) << row;
+    EXPECT_EQ(type, "normal");
+    EXPECT_EQ(army, 10);  // the recruit and the +5 gate on the way up
+    EXPECT_GT(needs, 0);
+    EXPECT_LE(needs, army);
+    EXPECT_EQ(margin, army - needs);
+    EXPECT_GE(firstWins, 1);
+    EXPECT_EQ(won, "yes");
+
+    EXPECT_EQ(Program("tools report " + (dir / "none.toml").string(), out), 2);
+    EXPECT_NE(Read(out).find("none.toml:1:"), std::string::npos) << Read(out);
+}
+
 }  // namespace

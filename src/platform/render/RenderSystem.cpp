@@ -241,19 +241,36 @@ void RenderSystem::BuildShadows(const Camera* cam) {
     stats_.triangles = triangles;  // count what the cameras see, not the shadow pass
 }
 
+// What every kind of drawable needs to know of the camera it is drawn for.
+struct RenderSystem::CameraView {
+    Frustum frustum;
+    Vec3 forward, right, up;
+    Quat rotation;
+};
+
 void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
     pass.view = cam.viewMatrix();
     pass.projection = cam.projectionMatrix();
     pass.position = cam.transform()->position();
     pass.viewport = cam.pixelRect();
     pass.clearColor = cam.backgroundColor;
-    const Mat4 viewProj = pass.projection * pass.view;
-    Frustum frustum(viewProj);
-    const Vec3 camForward = cam.transform()->forward();
     const Quat camRot = cam.transform()->rotation();
-    const Vec3 camRight = camRot * Vec3(1, 0, 0), camUp = camRot * Vec3(0, 1, 0);
+    const CameraView view{Frustum(pass.projection * pass.view), cam.transform()->forward(),
+                          camRot * Vec3(1, 0, 0), camRot * Vec3(0, 1, 0), camRot};
 
     ResetBuckets();
+    DrawRenderers(view, pass);
+    DrawParticles(view, pass);
+    FlushBuckets(pass.opaque, &pass.transparent);
+    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const Batch& a, const Batch& b) {
+        return a.renderQueue != b.renderQueue ? a.renderQueue < b.renderQueue : a.sortDepth > b.sortDepth;
+    });
+
+    DrawLines(pass);
+    DrawTexts(view, pass);
+}
+
+void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
     const float blobY = RenderSettings::blobShadowHeight + 0.01f;
     for (MeshRenderer* r : RenderRegistry<MeshRenderer>::items()) {
         if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
@@ -261,7 +278,7 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
         if (!mesh || mesh->triangles().empty()) continue;
         const Mat4& m = r->transform()->localToWorldMatrix();
         Bounds wb = mesh->bounds().Transformed(m);
-        if (!frustum.Sphere(wb.center, glm::length(wb.extents))) {
+        if (!view.frustum.Sphere(wb.center, glm::length(wb.extents))) {
             ++stats_.culled;
             continue;
         }
@@ -276,7 +293,7 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
                            mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
                            r->receiveShadows ? 1.f : 0.f, 0.f);
         Bucket& b = BucketFor(mesh, mat.blend, mat.renderQueue);
-        if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, camForward);
+        if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
         b.instances.push_back(inst);
         ++stats_.renderers;
 
@@ -294,7 +311,9 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
             PushQuad(pass.worldSprites, corners, {0, 0}, {1, 1}, proto);
         }
     }
+}
 
+void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
     // Particles: cubes join the instanced batches, billboards and decals are sprites.
     static const MeshPtr cube = primitives::Box();
     for (ParticleSystem* ps : RenderRegistry<ParticleSystem>::items()) {
@@ -306,7 +325,7 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
             Vec4 color = ToVec(p.color);
             if (ps->fadeOut) color.a *= std::clamp((1.f - life) * 3.f, 0.f, 1.f);
             Vec3 pos = local ? Vec3(toWorld * Vec4(p.position, 1)) : p.position;
-            if (!frustum.Sphere(pos, size)) continue;
+            if (!view.frustum.Sphere(pos, size)) continue;
             ++stats_.particles;
             if (ps->renderMode == ParticleRenderMode::Cube && !p.isDecal) {
                 InstanceData inst;
@@ -328,8 +347,8 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
                 corners[3] = d + Vec3(-h, 0, h);
             } else {
                 float roll = p.rotation.z * math::kDeg2Rad;
-                Vec3 rx = (camRight * std::cos(roll) + camUp * std::sin(roll)) * h;
-                Vec3 ry = (camUp * std::cos(roll) - camRight * std::sin(roll)) * h;
+                Vec3 rx = (view.right * std::cos(roll) + view.up * std::sin(roll)) * h;
+                Vec3 ry = (view.up * std::cos(roll) - view.right * std::sin(roll)) * h;
                 corners[0] = pos - rx - ry;
                 corners[1] = pos + rx - ry;
                 corners[2] = pos + rx + ry;
@@ -342,11 +361,9 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
             PushQuad(pass.worldSprites, corners, {0, 0}, {1, 1}, proto);
         }
     }
-    FlushBuckets(pass.opaque, &pass.transparent);
-    std::stable_sort(pass.transparent.begin(), pass.transparent.end(), [](const Batch& a, const Batch& b) {
-        return a.renderQueue != b.renderQueue ? a.renderQueue < b.renderQueue : a.sortDepth > b.sortDepth;
-    });
+}
 
+void RenderSystem::DrawLines(CameraPass& pass) {
     // Lines: camera-facing strips, two triangles a segment.
     for (LineRenderer* lr : RenderRegistry<LineRenderer>::items()) {
         auto pts = lr->positions();
@@ -372,16 +389,18 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
             pass.lines.insert(pass.lines.end(), {a, b, c, a, c, d});
         }
     }
+}
 
+void RenderSystem::DrawTexts(const CameraView& view, CameraPass& pass) {
     // World text.
     const Font& font = Font::Default();
     for (TextMesh* tm : RenderRegistry<TextMesh>::items()) {
         if (tm->text.empty()) continue;
         Transform* t = tm->transform();
         Mat4 m = t->localToWorldMatrix();
-        if (tm->faceCamera) m = math::TRS(t->position(), camRot, t->lossyScale());
+        if (tm->faceCamera) m = math::TRS(t->position(), view.rotation, t->lossyScale());
         Vec3 origin(m[3]);
-        if (!frustum.Sphere(
+        if (!view.frustum.Sphere(
                 origin, tm->characterSize * static_cast<float>(tm->text.size()) * glm::length(Vec3(m[0]))))
             continue;
         ++stats_.texts;

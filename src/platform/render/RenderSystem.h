@@ -60,6 +60,12 @@ public:
 private:
     void BuildFrame();
     void BuildCamera(const Camera& cam, CameraPass& pass);
+    // The camera's draw list, one kind of drawable at a time.
+    struct CameraView;
+    void DrawRenderers(const CameraView& view, CameraPass& pass);
+    void DrawParticles(const CameraView& view, CameraPass& pass);
+    void DrawLines(CameraPass& pass);
+    void DrawTexts(const CameraView& view, CameraPass& pass);
     void BuildShadows(const Camera* mainCam);
     void BuildOverlay();
     void BuildDebugOverlay(DrawList2D& list);
