@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueLevels.h"
 #include "game/flow/SaveFile.h"
 #include "support/TempFolder.h"
 
@@ -140,6 +141,35 @@ TEST(Determinism, SameSeedAndInputGiveTheSameRun) {
     EXPECT_GT(dumps[0].size(), 1000u);
     EXPECT_EQ(dumps[0], dumps[1]);
 }
+
+// Each shipped level's script, played twice from a new save with the same seed, leaves the same
+// event log and the same save, byte for byte.
+class ShippedReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedReplay, SameSeedAndScriptGiveTheSameEventsAndSave) {
+    const std::string level = GetParam();
+    const fs::path script = fs::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / (level + ".input");
+    const fs::path dir = FreshDir("replay-" + level);
+    std::string events[2], saves[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path data = dir / ("data" + std::to_string(i));
+        fs::create_directories(data);
+        const fs::path out = dir / ("out" + std::to_string(i) + ".txt");
+        ASSERT_EQ(RunGame("--headless --until-end --seed 7 --level " + level + " --data-dir " +
+                              data.string() + " --input " + script.string(),
+                          out),
+                  0)
+            << Read(out);
+        events[i] = Read(data / "events.jsonl");
+        saves[i] = Read(data / "player.xr");
+    }
+    EXPECT_NE(events[0].find("\"levelFinished\""), std::string::npos) << events[0];
+    EXPECT_FALSE(saves[0].empty());
+    EXPECT_EQ(events[0], events[1]);
+    EXPECT_TRUE(saves[0] == saves[1]) << level << ": the two saves differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Determinism, ShippedReplay, ::testing::ValuesIn(tt::test::CatalogueLevels()));
 
 TEST(EndOfLevel, AScriptPlaysTheLevelToItsResultWithItsEventsAndSave) {
     struct Case {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <toml++/toml.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueLevels.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kLevels = fs::path(TT_SOURCE_DIR) / "content" / "levels";
+const fs::path kLevels = tt::test::kShippedLevels;
 
 int Program(const std::string& args, const fs::path& out) {
     const std::string cmd = std::string(TT_GAME_BINARY) + " " + args + " >" + out.string() + " 2>&1";
@@ -30,16 +30,6 @@ std::string Read(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
-}
-
-std::vector<std::string> CatalogueLevels() {
-    std::vector<std::string> out;
-    const toml::table catalogue = toml::parse_file((kLevels / "catalogue.toml").string());
-    for (const char* list : {"normal", "boss", "bonus"})
-        if (const toml::array* names = catalogue[list].as_array())
-            for (const auto& name : *names)
-                if (auto s = name.value<std::string>()) out.push_back(*s);
-    return out;
 }
 
 class SolvedLevel : public ::testing::TestWithParam<std::string> {};
@@ -65,7 +55,7 @@ TEST_P(SolvedLevel, TheWrittenScriptWinsTheLevel) {
     EXPECT_NE(Read(play).find("result: Win"), std::string::npos) << Read(play);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SolvedLevel, ::testing::ValuesIn(CatalogueLevels()));
+INSTANTIATE_TEST_SUITE_P(Catalogue, SolvedLevel, ::testing::ValuesIn(tt::test::CatalogueLevels()));
 
 TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
     const fs::path dir = tt::test::FreshDir("tt-solve", "refuse");
