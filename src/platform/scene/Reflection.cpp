@@ -10,9 +10,25 @@ namespace tt {
 
 namespace {
 
-struct NameCollector : FieldVisitor {
+struct NameCollector : FieldVisitorBase {
     std::vector<std::string> names;
-    void Field(const char* n, FieldRef) override { names.emplace_back(n); }
+    void Add(const char* n) { names.emplace_back(n); }
+    void Field(const char* n, int&) override { Add(n); }
+    void Field(const char* n, float&) override { Add(n); }
+    void Field(const char* n, bool&) override { Add(n); }
+    void Field(const char* n, std::string&) override { Add(n); }
+    void Field(const char* n, Vec2&) override { Add(n); }
+    void Field(const char* n, Vec3&) override { Add(n); }
+    void Field(const char* n, Quat&) override { Add(n); }
+    void Field(const char* n, Color&) override { Add(n); }
+    void Field(const char* n, EnumField&) override { Add(n); }
+    void Field(const char* n, RefField&) override { Add(n); }
+    void Field(const char* n, RefListField&) override { Add(n); }
+    void Field(const char* n, std::vector<int>&) override { Add(n); }
+    void Field(const char* n, std::vector<float>&) override { Add(n); }
+    void Field(const char* n, std::vector<std::string>&) override { Add(n); }
+    void Field(const char* n, std::vector<Vec3>&) override { Add(n); }
+    void Field(const char* n, std::vector<Color>&) override { Add(n); }
 };
 
 bool AsNumber(const FieldValue& v, double& out) {
@@ -82,7 +98,7 @@ bool ParseHexColor(const std::string& s, Color& c) {
     return true;
 }
 
-struct Setter : FieldVisitor {
+struct Setter : FieldVisitorBase {
     std::string_view target;
     const FieldValue& value;
     bool found = false;
@@ -94,10 +110,8 @@ struct Setter : FieldVisitor {
         found = true;
         return true;
     }
-    void Field(const char* n, FieldRef f) override {
-        if (Match(n)) std::visit([this](auto* field) { Set(*field); }, f);
-    }
-    void Set(int& f) {
+    void Field(const char* n, int& f) override {
+        if (!Match(n)) return;
         double d;
         if (!AsNumber(value, d) || d != std::floor(d)) {
             error = "expected an integer";
@@ -109,7 +123,8 @@ struct Setter : FieldVisitor {
         }
         f = static_cast<int>(d);
     }
-    void Set(float& f) {
+    void Field(const char* n, float& f) override {
+        if (!Match(n)) return;
         double d;
         if (!AsNumber(value, d)) {
             error = "expected a number";
@@ -121,19 +136,22 @@ struct Setter : FieldVisitor {
         }
         f = static_cast<float>(d);
     }
-    void Set(bool& f) {
+    void Field(const char* n, bool& f) override {
+        if (!Match(n)) return;
         if (auto* b = std::get_if<bool>(&value.value))
             f = *b;
         else
             error = "expected true or false";
     }
-    void Set(std::string& f) {
+    void Field(const char* n, std::string& f) override {
+        if (!Match(n)) return;
         if (auto* s = std::get_if<std::string>(&value.value))
             f = *s;
         else
             error = "expected a string";
     }
-    void Set(Vec2& f) {
+    void Field(const char* n, Vec2& f) override {
+        if (!Match(n)) return;
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 2) {
             error = "expected a list of 2 numbers";
@@ -141,7 +159,8 @@ struct Setter : FieldVisitor {
         }
         f = {v[0], v[1]};
     }
-    void Set(Vec3& f) {
+    void Field(const char* n, Vec3& f) override {
+        if (!Match(n)) return;
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 3) {
             error = "expected a list of 3 numbers";
@@ -149,7 +168,8 @@ struct Setter : FieldVisitor {
         }
         f = {v[0], v[1], v[2]};
     }
-    void Set(Quat& f) {
+    void Field(const char* n, Quat& f) override {
+        if (!Match(n)) return;
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 3) {
             error = "expected a list of 3 Euler angles in degrees";
@@ -157,7 +177,8 @@ struct Setter : FieldVisitor {
         }
         f = math::Euler(v[0], v[1], v[2]);
     }
-    void Set(Color& f) {
+    void Field(const char* n, Color& f) override {
+        if (!Match(n)) return;
         if (auto* s = std::get_if<std::string>(&value.value)) {
             if (!ParseHexColor(*s, f)) error = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
             return;
@@ -169,7 +190,8 @@ struct Setter : FieldVisitor {
         }
         f = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.f};
     }
-    void Set(EnumField& f) {
+    void Field(const char* n, EnumField& f) override {
+        if (!Match(n)) return;
         if (auto* s = std::get_if<std::string>(&value.value)) {
             for (int i = 0; i < f.count; ++i)
                 if (*s == f.names[i]) {
@@ -188,9 +210,14 @@ struct Setter : FieldVisitor {
         }
         error = "expected a name of the enumeration";
     }
-    void Set(RefField&) { error = "is a reference and cannot be set from data"; }
-    void Set(RefListField&) { error = "is a list of references and cannot be set from data"; }
-    void Set(std::vector<int>& f) {
+    void Field(const char* n, RefField&) override {
+        if (Match(n)) error = "is a reference and cannot be set from data";
+    }
+    void Field(const char* n, RefListField&) override {
+        if (Match(n)) error = "is a list of references and cannot be set from data";
+    }
+    void Field(const char* n, std::vector<int>& f) override {
+        if (!Match(n)) return;
         std::vector<double> v;
         if (!AsNumbers(value, v)) {
             error = "expected a list of integers";
@@ -207,7 +234,8 @@ struct Setter : FieldVisitor {
         }
         f = std::move(out);
     }
-    void Set(std::vector<float>& f) {
+    void Field(const char* n, std::vector<float>& f) override {
+        if (!Match(n)) return;
         std::vector<float> v;
         if (!AsNumbers(value, v)) {
             error = "expected a list of numbers";
@@ -215,7 +243,8 @@ struct Setter : FieldVisitor {
         }
         f = std::move(v);
     }
-    void Set(std::vector<std::string>& f) {
+    void Field(const char* n, std::vector<std::string>& f) override {
+        if (!Match(n)) return;
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<std::string> out;
         if (list)
@@ -233,7 +262,8 @@ struct Setter : FieldVisitor {
         }
         f = std::move(out);
     }
-    void Set(std::vector<Vec3>& f) {
+    void Field(const char* n, std::vector<Vec3>& f) override {
+        if (!Match(n)) return;
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<Vec3> out;
         if (list)
@@ -251,7 +281,8 @@ struct Setter : FieldVisitor {
         }
         f = std::move(out);
     }
-    void Set(std::vector<Color>& f) {
+    void Field(const char* n, std::vector<Color>& f) override {
+        if (!Match(n)) return;
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<Color> out;
         if (list)
@@ -280,7 +311,7 @@ std::string RefText(const RefBase& r) {
     return s.str();
 }
 
-struct Printer : FieldVisitor {
+struct Printer : FieldVisitorBase {
     std::string_view target;
     std::ostringstream out;
     bool found = false;
@@ -290,59 +321,78 @@ struct Printer : FieldVisitor {
         found = true;
         return true;
     }
-    void Field(const char* n, FieldRef f) override {
-        if (Match(n)) std::visit([this](auto* field) { Print(*field); }, f);
+    void Field(const char* n, int& v) override {
+        if (Match(n)) out << v;
     }
-    void Print(int& v) { out << v; }
-    void Print(float& v) { out << v; }
-    void Print(bool& v) { out << (v ? "true" : "false"); }
-    void Print(std::string& v) { out << '"' << v << '"'; }
-    void Print(Vec2& v) { out << "[" << v.x << ", " << v.y << "]"; }
-    void Print(Vec3& v) { out << "[" << v.x << ", " << v.y << ", " << v.z << "]"; }
-    void Print(Quat& v) {
+    void Field(const char* n, float& v) override {
+        if (Match(n)) out << v;
+    }
+    void Field(const char* n, bool& v) override {
+        if (Match(n)) out << (v ? "true" : "false");
+    }
+    void Field(const char* n, std::string& v) override {
+        if (Match(n)) out << '"' << v << '"';
+    }
+    void Field(const char* n, Vec2& v) override {
+        if (Match(n)) out << "[" << v.x << ", " << v.y << "]";
+    }
+    void Field(const char* n, Vec3& v) override {
+        if (Match(n)) out << "[" << v.x << ", " << v.y << ", " << v.z << "]";
+    }
+    void Field(const char* n, Quat& v) override {
+        if (!Match(n)) return;
         Vec3 e = math::EulerAngles(v);
         out << "[" << e.x << ", " << e.y << ", " << e.z << "]";
     }
-    void Print(Color& v) { out << "[" << v.r << ", " << v.g << ", " << v.b << ", " << v.a << "]"; }
-    void Print(EnumField& v) {
+    void Field(const char* n, Color& v) override {
+        if (Match(n)) out << "[" << v.r << ", " << v.g << ", " << v.b << ", " << v.a << "]";
+    }
+    void Field(const char* n, EnumField& v) override {
+        if (!Match(n)) return;
         if (v.value >= 0 && v.value < v.count)
             out << '"' << v.names[v.value] << '"';
         else
             out << v.value;
     }
-    void Print(RefField& v) { out << RefText(*v.ref); }
-    void Print(RefListField& v) {
+    void Field(const char* n, RefField& v) override {
+        if (Match(n)) out << RefText(*v.ref);
+    }
+    void Field(const char* n, RefListField& v) override {
+        if (!Match(n)) return;
         out << "[";
         for (size_t i = 0; i < v.size(v.list); ++i) out << (i ? ", " : "") << RefText(*v.at(v.list, i));
         out << "]";
     }
     template <class T>
-    void List(std::vector<T>& v) {
+    void List(const char* n, std::vector<T>& v) {
+        if (!Match(n)) return;
         out << "[";
         for (size_t i = 0; i < v.size(); ++i) out << (i ? ", " : "") << v[i];
         out << "]";
     }
-    void Print(std::vector<int>& v) { List(v); }
-    void Print(std::vector<float>& v) { List(v); }
-    void Print(std::vector<std::string>& v) { List(v); }
-    void Print(std::vector<Vec3>& v) { out << v.size() << " points"; }
-    void Print(std::vector<Color>& v) { out << v.size() << " colours"; }
+    void Field(const char* n, std::vector<int>& v) override { List(n, v); }
+    void Field(const char* n, std::vector<float>& v) override { List(n, v); }
+    void Field(const char* n, std::vector<std::string>& v) override { List(n, v); }
+    void Field(const char* n, std::vector<Vec3>& v) override {
+        if (!Match(n)) return;
+        out << v.size() << " points";
+    }
+    void Field(const char* n, std::vector<Color>& v) override {
+        if (!Match(n)) return;
+        out << v.size() << " colours";
+    }
 };
 
-struct Remapper : FieldVisitor {
+struct Remapper : FieldVisitorBase {
     const ObjectRemap& map;
     explicit Remapper(const ObjectRemap& m) : map(m) {}
     void Remap(RefBase& r, bool (*accepts)(Object*)) {
         auto it = map.find(r.id().Packed());
         if (it != map.end() && accepts(it->second)) r = RefBase(it->second->id());
     }
-    void Field(const char*, FieldRef f) override {
-        if (RefField** ref = std::get_if<RefField*>(&f)) {
-            Remap(*(*ref)->ref, (*ref)->accepts);
-        } else if (RefListField** list = std::get_if<RefListField*>(&f)) {
-            RefListField& l = **list;
-            for (size_t i = 0; i < l.size(l.list); ++i) Remap(*l.at(l.list, i), l.accepts);
-        }
+    void Field(const char*, RefField& f) override { Remap(*f.ref, f.accepts); }
+    void Field(const char*, RefListField& f) override {
+        for (size_t i = 0; i < f.size(f.list); ++i) Remap(*f.at(f.list, i), f.accepts);
     }
 };
 

@@ -53,38 +53,52 @@ struct RefListField {
     bool (*accepts)(Object*);
 };
 
-/// One designer field of any supported kind, seen through a pointer to the member.
-using FieldRef = std::variant<int*, float*, bool*, std::string*, Vec2*, Vec3*, Quat*, Color*, EnumField*,
-                              RefField*, RefListField*, std::vector<int>*, std::vector<float>*,
-                              std::vector<std::string>*, std::vector<Vec3>*, std::vector<Color>*>;
-
-template <class T, class Variant>
-struct IsFieldKind;
-template <class T, class... Kinds>
-struct IsFieldKind<T, std::variant<Kinds...>> : std::bool_constant<(std::is_same_v<T*, Kinds> || ...)> {};
-
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
-    virtual void Field(const char* name, FieldRef field) = 0;
+    virtual void Field(const char* name, int& v) = 0;
+    virtual void Field(const char* name, float& v) = 0;
+    virtual void Field(const char* name, bool& v) = 0;
+    virtual void Field(const char* name, std::string& v) = 0;
+    virtual void Field(const char* name, Vec2& v) = 0;
+    virtual void Field(const char* name, Vec3& v) = 0;
+    virtual void Field(const char* name, Quat& v) = 0;
+    virtual void Field(const char* name, Color& v) = 0;
+    virtual void Field(const char* name, EnumField& v) = 0;
+    virtual void Field(const char* name, RefField& v) = 0;
+    virtual void Field(const char* name, RefListField& v) = 0;
+    virtual void Field(const char* name, std::vector<int>& v) = 0;
+    virtual void Field(const char* name, std::vector<float>& v) = 0;
+    virtual void Field(const char* name, std::vector<std::string>& v) = 0;
+    virtual void Field(const char* name, std::vector<Vec3>& v) = 0;
+    virtual void Field(const char* name, std::vector<Color>& v) = 0;
 
-    template <class T>
-    requires IsFieldKind<T, FieldRef>::value void operator()(const char* name, T& v) {
-        Field(name, FieldRef(&v));
-    }
+    void operator()(const char* name, int& v) { Field(name, v); }
+    void operator()(const char* name, float& v) { Field(name, v); }
+    void operator()(const char* name, bool& v) { Field(name, v); }
+    void operator()(const char* name, std::string& v) { Field(name, v); }
+    void operator()(const char* name, Vec2& v) { Field(name, v); }
+    void operator()(const char* name, Vec3& v) { Field(name, v); }
+    void operator()(const char* name, Quat& v) { Field(name, v); }
+    void operator()(const char* name, Color& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<int>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<float>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<std::string>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<Vec3>& v) { Field(name, v); }
+    void operator()(const char* name, std::vector<Color>& v) { Field(name, v); }
 
     template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
     void operator()(const char* name, E& v) {
         EnumField f{static_cast<int>(v), EnumNames<E>::names, EnumNames<E>::count};
-        Field(name, FieldRef(&f));
+        Field(name, f);
         v = static_cast<E>(f.value);
     }
 
     template <class T>
     void operator()(const char* name, Ref<T>& v) {
         RefField f{&v, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
-        Field(name, FieldRef(&f));
+        Field(name, f);
     }
 
     template <class T>
@@ -93,8 +107,29 @@ public:
             &v, [](void* l) { return static_cast<std::vector<Ref<T>>*>(l)->size(); },
             [](void* l, size_t i) -> RefBase* { return &(*static_cast<std::vector<Ref<T>>*>(l))[i]; },
             [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
-        Field(name, FieldRef(&f));
+        Field(name, f);
     }
+};
+
+/// A visitor whose every overload does nothing; derive and override what you need.
+class FieldVisitorBase : public FieldVisitor {
+public:
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, bool&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec2&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Quat&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, EnumField&) override {}
+    void Field(const char*, RefField&) override {}
+    void Field(const char*, RefListField&) override {}
+    void Field(const char*, std::vector<int>&) override {}
+    void Field(const char*, std::vector<float>&) override {}
+    void Field(const char*, std::vector<std::string>&) override {}
+    void Field(const char*, std::vector<Vec3>&) override {}
+    void Field(const char*, std::vector<Color>&) override {}
 };
 
 /// A value from a data file, to be assigned to a field by name.
