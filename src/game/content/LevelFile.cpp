@@ -1,5 +1,7 @@
 #include "game/content/LevelFile.h"
 
+#include "game/content/CurveCheck.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -541,6 +543,7 @@ private:
         shape_.pitchLine = pitchLine_;
         shape_.trainStep = trainStep_;
         CheckLevelShape(desc(), shape_, [this](int line, std::string m) { Problem(line, std::move(m)); });
+        CheckCurveLinks(desc(), [this](int line, std::string m) { Problem(line, std::move(m)); });
     }
 
     static std::string Num(double v) {

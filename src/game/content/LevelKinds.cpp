@@ -49,6 +49,8 @@ const ElementKind kKinds[] = {
     {"destructible", {templates::kDestructibleWall, nullptr}, -1, true},
     {"crashcrate", {templates::kCrateWall, nullptr}, -1, true},
     {"shooter", {templates::kShooter, nullptr}, -1, true},
+    {"curve", {"Curve", nullptr}, -1, false},
+    {"curvetrigger", {"CurveTrigger", nullptr}, -1, true},
     {"reflector", {templates::kReflector, nullptr}, -1, true},
     {"navmove", {templates::kNavMovePad, nullptr}, -1, true},
     {"goal", {templates::kGoal, nullptr}, -1, true},

@@ -18,6 +18,14 @@ constexpr double kEnemies = 4000;  // an enemy army; the fight is benchmarked at
 constexpr FieldRange kDefault{"", "", -1e6, 1e6};
 constexpr FieldRange kRanges[] = {
     {"PlayerControllerTrain", "initialTroopsCount", 1, kArmy},
+    {"DrawCurves", "numPoints", 1, 1000},
+    {"DrawCurves", "timeBetweenPoints", 0.001, 10},
+    {"DrawCurves", "delayBeforeMove", 0, kLongWait},
+    {"LevelCurve", "curveId", 0, 1000},
+    {"LevelCurve", "nextCurveId", -1, 1000},
+    {"LevelCurve", "controlPoint", -50, 50},
+    {"LevelCurve", "endPoint", -50, 50},
+    {"CurveTrigger", "curveId", 0, 1000},
     {"PlayerControllerTrain", "currentArmyCount", 0, kArmy},
     {"PlayerControllerTrain", "distanceBetweenMovePoints", 0.1, 10},
     {"PlayerControllerTrain", "radiusMoveOnMapChecker", 0.01, 10},

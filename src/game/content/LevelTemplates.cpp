@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/content/BonusTemplates.h"
+#include "game/content/CurveTemplates.h"
 #include "game/content/ElementTemplates.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/GameLayers.h"
@@ -481,6 +482,7 @@ void RegisterLevelTemplates() {
     RegisterWallTemplates();
     RegisterFightTemplates();
     RegisterBonusTemplates();
+    RegisterCurveTemplates();
     Engine& e = Engine::Get();
     auto put = [&](const char* name, auto make) {
         if (!e.GetTemplate(name)) e.RegisterTemplate(name, make());

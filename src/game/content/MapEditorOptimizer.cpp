@@ -112,8 +112,8 @@ Edit ReplaceNode(const Positions& pos, const toml::node& n, std::string text) {
 }
 
 /// Position vectors flip their x; rotation axes (axial vectors) keep x and flip y and z.
-const std::set<std::string_view> kPositionVectors = {"offset", "followOffset", "moveOffset",
-                                                     "colliderOffest"};
+const std::set<std::string_view> kPositionVectors = {"offset",       "followOffset", "moveOffset",
+                                                     "controlPoint", "endPoint",     "colliderOffest"};
 const std::set<std::string_view> kRotationAxes = {"rotateVector", "eulerAngles"};
 
 /// A template's vector field, read through its text form "(x, y, z)".

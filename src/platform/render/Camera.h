@@ -4,6 +4,7 @@
 // WorldToScreenPoint is the distance in front of the camera.
 
 #include "platform/core/Math.h"
+#include "platform/physics/Layers.h"
 #include "platform/render/Ray.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
@@ -25,6 +26,8 @@ public:
     bool depthTextureMode = false;
     /// Cameras draw in ascending depth; the highest depth is drawn last.
     float depth = 0.f;
+    /// Layers whose colliders take pointer events seen through this camera; none when cleared.
+    LayerMask eventMask = LayerMask::All();
 
     /// The enabled camera on an active object tagged "MainCamera", or null.
     static Camera* main();

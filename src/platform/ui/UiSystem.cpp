@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/RenderSystem.h"
@@ -162,7 +164,18 @@ GameObject* UiSystem::Raycast(Vec2 p) {
         Vec3 local = rt->transform()->InverseTransformPoint(Vec3(p, 0));
         if (rt->rect().Contains(Vec2(local))) return it->graphic->gameObject();
     }
-    return nullptr;
+    return RaycastWorld(p);
+}
+
+GameObject* UiSystem::RaycastWorld(Vec2 p) {
+    Camera* cam = Camera::main();
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!cam || !world || cam->eventMask == LayerMask::None()) return nullptr;
+    const Ray ray = cam->ScreenPointToRay(p);
+    RaycastHit hit;
+    if (!world->Raycast(ray.origin, ray.direction, hit, cam->farClipPlane, cam->eventMask) || !hit.collider)
+        return nullptr;
+    return hit.collider->gameObject();
 }
 
 GameObject* UiSystem::FindReceiver(GameObject* hit, Kind kind) {

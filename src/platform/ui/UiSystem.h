@@ -67,8 +67,10 @@ public:
     void ProcessPointer(const PointerState& s);
     /// Appends the overlay items of every canvas, in drawing order.
     void BuildDrawList(DrawList2D& out);
-    /// The topmost raycast target under a screen pixel, or null.
+    /// The topmost raycast target under a screen pixel; where none is, the world collider there.
     GameObject* Raycast(Vec2 screenPixel);
+    /// The collider under the pointer seen through the main camera, on its event layers.
+    GameObject* RaycastWorld(Vec2 screenPixel);
 
     /// The object that got this press's pointer-down, while the pointer is held.
     GameObject* pressed() const;

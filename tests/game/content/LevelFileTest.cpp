@@ -78,7 +78,7 @@ const BrokenCase kBroken[] = {
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.z.\n.S.\n\"\"\"\n[legend]\nz = { kind = \"zebra\" }\n", 8,
      "legend 'z': unknown kind \"zebra\" (expected tile, start, wall, final, gate, obstacle, mover, rotator, "
      "recruit, enemy, giant, bonuscrate, milestone, pyramid, jumppad, ramp, chest, gem, breakable, "
-     "destructible, crashcrate, shooter, reflector, navmove, goal, hole)"},
+     "destructible, crashcrate, shooter, curve, curvetrigger, reflector, navmove, goal, hole)"},
     {"wall whose way through leads off the tiles",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n~b~\n~S~\n\"\"\"\n[legend]\nb = { kind = \"breakable\", "
      "directionNeeded = "
