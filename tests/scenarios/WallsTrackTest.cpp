@@ -1,5 +1,6 @@
 // The wall-moves test track played from its input script: the reflector turns the train round,
-// the nav-move pad jumps the head on while its soldiers walk after it and board again, and the
+// the nav-move pad jumps the head on while its soldiers walk after it and board again, a wall of
+// solid pieces bursts with the head upright at track height while it rides with its leader, and the
 // train reaches the final gate with every soldier back on a car, then wins.
 
 #include <gtest/gtest.h>
@@ -52,7 +53,9 @@ TEST(WallsTrack, ScriptReflectsNavMovesAndWinsWithEverySoldierAboard) {
     Ref<game::Follower> nearestAtReflector;
     bool reached = false;
     int aboardBeforeGate = -1;
-    for (int frame = 0; frame < 60 * 20 && !reached; ++frame) {
+    bool ridingAtWall = false;
+    Vec3 rideForward(0);
+    for (int frame = 0; frame < 60 * 30 && !reached; ++frame) {
         w.Frames(1);
         ASSERT_NE(game::GameManager::sharedInstance->gameState, game::GameState::Lose) << frame;
         game::PlayerControllerTrain* t = train();
@@ -76,9 +79,19 @@ TEST(WallsTrack, ScriptReflectsNavMovesAndWinsWithEverySoldierAboard) {
             soldiersOff = SoldiersOnCars() < t->currentArmyCount;
         }
         // Before the last swipe, which takes the train into the final gate (that releases them all).
-        if (frame == 60 * 13 - 6) aboardBeforeGate = SoldiersOnCars();
+        if (frame == 60 * 22 - 6) aboardBeforeGate = SoldiersOnCars();
+        if (t->transform()->parent() != t->originalParent.get()) {
+            // Its leader is a body that turns and tilts as it pushes; the head must not.
+            const Vec3 forward = t->transform()->rotation() * Vec3(0, 0, 1);
+            if (!ridingAtWall) rideForward = forward;
+            ridingAtWall = true;
+            EXPECT_NEAR(head.y, 0.f, 1e-4f) << "the head rides at track height";
+            EXPECT_NEAR(glm::dot(t->transform()->rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0)), 1.f, 1e-4f);
+            EXPECT_NEAR(glm::dot(forward, rideForward), 1.f, 1e-4f) << "the head keeps its facing";
+        }
         reached = near(head, finalGate);
     }
+    EXPECT_TRUE(ridingAtWall);
     EXPECT_TRUE(atReflector);
     EXPECT_TRUE(walkedBack);
     EXPECT_TRUE(onPad) << "the slide up ends on the pad";

@@ -276,7 +276,20 @@ void PlayerControllerTrain::Update() {
     if (!moveCach.empty()) moveCach.erase(moveCach.begin());
 }
 
+void PlayerControllerTrain::KeepRidingHeadUpright() {
+    if (!isRidingLeader_) return;
+    Transform* head = transform();
+    if (head->parent() == originalParent.get()) {
+        isRidingLeader_ = false;
+        return;
+    }
+    const Vec3 p = head->position();
+    head->SetPosition(Vec3(p.x, rideHeight_, p.z));
+    head->SetRotation(rideRotation_);
+}
+
 void PlayerControllerTrain::LateUpdate() {
+    KeepRidingHeadUpright();
     Transform* panel = troopsCountCanvas.get();
     if (!panel) return;
     if (!mainCamera_)
@@ -701,7 +714,12 @@ void PlayerControllerTrain::ReachedBreakableWall(Vec3 posOfWall, bool isSpecialR
                 cam->damping.y = 10.f;
                 cam->damping.z = 10.f;
             }
-        if (leader) transform()->SetParent(leader->transform(), true);
+        if (leader) {
+            isRidingLeader_ = true;
+            rideHeight_ = transform()->position().y;
+            rideRotation_ = transform()->rotation();
+            transform()->SetParent(leader->transform(), true);
+        }
     }
     ForEachHolder([&](TroopsHolder& h) {
         if (&h != head) h.ReleaseAllTroopsToPush(posOfWall, isSpecialRigidBodyWall);
@@ -711,6 +729,8 @@ void PlayerControllerTrain::ReachedBreakableWall(Vec3 posOfWall, bool isSpecialR
 void PlayerControllerTrain::FailToBreakWall(MoveDirection dirToMove, bool isSpecialRbWall) {
     if (isSpecialRbWall) {
         transform()->SetParent(originalParent.get(), true);
+        // The push back starts from the head's tile, not from where its leader took it.
+        if (Transform* tile = currentPointOnMap.get()) transform()->SetPosition(tile->position());
         if (GameManager* gm = GameManager::sharedInstance.get()) gm->ReActivateOriginalCamera();
     }
     Log::Info("Fail Break wall");

@@ -166,6 +166,13 @@ private:
     void OnArmyReady(bool leftUpgrades);
     void EnterFight(bool fromDraw, int playerFakes);
 
+    /// While the head rides with its leader at a rigid-body wall it keeps the height and facing
+    /// it had on its tile: the leader is a body that tilts and sinks as it pushes.
+    void KeepRidingHeadUpright();
+    bool isRidingLeader_ = false;
+    float rideHeight_ = 0.f;
+    Quat rideRotation_{1, 0, 0, 0};
+
     // Scratch for physics queries, reused so probes do not allocate.
     std::vector<Collider*> probeHits_;
     Ref<Transform> mainCamera_;
