@@ -12,6 +12,7 @@
 #include "game/elements/DestructableWallPart.h"
 #include "game/elements/Shooter.h"
 #include "game/elements/TrainMoveTrigger.h"
+#include "game/meta/ThemeApplier.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +25,13 @@
 namespace tt::game {
 
 namespace {
+
+// The walls wear the level's theme like the track's own walls do.
+void WearWallTheme(GameObject* mesh) {
+    auto* a = mesh->AddComponent<ThemeApplier>();
+    a->myType = meshType::WALL;
+    a->myMesh = mesh->GetComponent<MeshRenderer>();
+}
 
 using templateparts::AddMesh;
 using templateparts::Node;
@@ -56,6 +64,7 @@ GameObject* BuildWallPart(Transform* wall, const MaterialPtr& body, const Materi
                                 primitives::RoundedBox(Vec3(1.f, kPartThickness, kPartHeight), 0.06f, 3),
                                 body, {0.5f, 0.f, kPartHeight * 0.5f});
     block->layer = GameLayers::kBreakableWall;
+    WearWallTheme(block);
     auto* box = block->AddComponent<BoxCollider>();
     box->SetSize({1.f, kPartThickness, kPartHeight});
     box->SetTrigger(true);
@@ -82,6 +91,7 @@ constexpr Vec3 kPieceSize(1.4f, 0.8f, 0.3f);
 GameObject* Brick(Transform* group, Vec3 pos, const MaterialPtr& mat) {
     GameObject* brick = AddMesh("Brick", group, primitives::RoundedBox(kPieceSize, 0.05f, 2), mat, pos);
     brick->layer = Layers::kDestructableWall;
+    WearWallTheme(brick);
     auto* box = brick->AddComponent<BoxCollider>();
     box->SetSize(kPieceSize);
     auto* rb = brick->AddComponent<Rigidbody>();

@@ -129,5 +129,42 @@ TEST(ThemeManager, ABuiltLevelWearsTheCurrentThemeEverywhere) {
     RenderSettings::Reset();
 }
 
+TEST(ThemeManager, BreakableAndDestructibleWallsWearTheThemesWallLook) {
+    scenarios::ScenarioWorld world("theme-walls");
+    (void)Prefs().SetInt("THEME", 1);
+    LevelRead read = ReadLevelText(R"(name = "Walls"
+map = """
+~F~
+~.~
+~x~
+~.~
+~b~
+~S~
+"""
+[legend]
+b = { kind = "breakable", amount = 5 }
+x = { kind = "destructible" }
+)",
+                                   "Walls");
+    ASSERT_TRUE(read.ok()) << read.Format("Walls.toml");
+    world.engine.scenes().RegisterScene("Walls", [&] { BuildLevel(read.desc); });
+    ASSERT_TRUE(world.engine.scenes().LoadNow("Walls"));
+    world.Frames(2);
+    const ThemeSOS& theme = *ThemeManager::sharedInstance->availableSOS[1];
+    int pieces = 0, bricks = 0;
+    for (ThemeApplier* a : FindObjectsOfType<ThemeApplier>()) {
+        if (!a->gameObject()->activeInHierarchy()) continue;  // the wall's own piece template
+        const std::string& name = a->gameObject()->name;
+        pieces += name == "Block";
+        bricks += name == "Brick";
+        if (name == "Block" || name == "Brick") {
+            EXPECT_EQ(a->myType, meshType::WALL) << name;
+            EXPECT_EQ(a->myMesh->sharedMaterial(), theme.wallsMaterial) << name;
+        }
+    }
+    EXPECT_EQ(pieces, 4) << "every piece of the breakable wall (width 4.5)";
+    EXPECT_EQ(bricks, 3) << "every brick of the block";
+}
+
 }  // namespace
 }  // namespace tt::game
