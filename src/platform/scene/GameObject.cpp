@@ -37,7 +37,7 @@ void GameObject::RefreshActive(bool parentActive) {
     }
     activeInHierarchy_ = now;
     Engine& e = Engine::Get();
-    // Unity order: a parent's components before its children's on the way in and out.
+    // A parent's components hear of activation before its children's, both ways.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroyed_) continue;

@@ -22,7 +22,7 @@ Transform* Transform::root() {
 
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) {
-        // Unity moves the object to the end even when the parent is unchanged.
+        // Setting the same parent again still makes the object the last child.
         if (parent_) SetAsLastSibling();
         return;
     }
