@@ -143,24 +143,10 @@ ThemeRead Read(const toml::table& doc, const std::string& source) {
 }  // namespace
 
 ThemeRead ReadThemeText(std::string_view text, const std::string& source) {
-    if (text.size() > kMaxThemeFileBytes) {
-        ThemeRead read;
-        read.problems =
-            source + ":1: the file is larger than " + std::to_string(kMaxThemeFileBytes) + " bytes\n";
-        return read;
-    }
-    if (auto shape = CheckTextShape(text)) {
-        ThemeRead read;
-        read.problems = source + ":" + std::to_string(shape->line) + ": " + shape->message + "\n";
-        return read;
-    }
     toml::table doc;
-    try {
-        doc = toml::parse(text, source);
-    } catch (const toml::parse_error& e) {
+    if (auto problem = ParseTomlText(text, source, kMaxThemeFileBytes, doc)) {
         ThemeRead read;
-        read.problems =
-            source + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description()) + "\n";
+        read.problems = source + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
         return read;
     }
     return Read(doc, source);

@@ -104,18 +104,25 @@ std::optional<ShapeProblem> CheckTextShape(std::string_view text) {
     return std::nullopt;
 }
 
+std::optional<ShapeProblem> ParseTomlText(std::string_view text, const std::string& source,
+                                          std::size_t maxBytes, toml::table& out) {
+    if (text.size() > maxBytes)
+        return ShapeProblem{1, "the file is larger than " + std::to_string(maxBytes) + " bytes"};
+    if (auto shape = CheckTextShape(text)) return shape;
+    try {
+        out = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        return ShapeProblem{static_cast<int>(e.source().begin.line), std::string(e.description())};
+    }
+    return std::nullopt;
+}
+
 std::optional<ShapeProblem> ParseTomlFile(const std::filesystem::path& file, std::size_t maxBytes,
                                           toml::table& out) {
     auto bytes = storage::ReadFileBytes(file, maxBytes);
     if (!bytes) return ShapeProblem{1, "cannot read the file: " + bytes.ErrorMessage()};
     const std::string text(bytes.Value().begin(), bytes.Value().end());
-    if (auto shape = CheckTextShape(text)) return shape;
-    try {
-        out = toml::parse(text, file.string());
-    } catch (const toml::parse_error& e) {
-        return ShapeProblem{static_cast<int>(e.source().begin.line), std::string(e.description())};
-    }
-    return std::nullopt;
+    return ParseTomlText(text, file.string(), maxBytes, out);
 }
 
 }  // namespace tt::game

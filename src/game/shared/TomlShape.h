@@ -26,6 +26,11 @@ struct ShapeProblem {
 /// found without parsing. Empty when within them.
 std::optional<ShapeProblem> CheckTextShape(std::string_view text);
 
+/// Checks the size and shape of `text` (named `source` in messages) and parses it into `out`.
+/// Empty on success, else the line and why.
+std::optional<ShapeProblem> ParseTomlText(std::string_view text, const std::string& source,
+                                          std::size_t maxBytes, toml::table& out);
+
 /// Reads a TOML file of at most `maxBytes` (a regular file; never blocks on a pipe), checks its
 /// shape and parses it into `out`. Empty on success, else the line and why.
 std::optional<ShapeProblem> ParseTomlFile(const std::filesystem::path& file, std::size_t maxBytes,

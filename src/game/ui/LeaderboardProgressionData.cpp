@@ -115,22 +115,10 @@ LeaderboardRead Read(const toml::table& doc, const std::string& source) {
 }  // namespace
 
 LeaderboardRead ReadLeaderboardText(std::string_view text, const std::string& source) {
-    LeaderboardRead read;
-    if (text.size() > kMaxLeaderboardFileBytes) {
-        read.problems =
-            source + ":1: the file is larger than " + std::to_string(kMaxLeaderboardFileBytes) + " bytes\n";
-        return read;
-    }
-    if (auto shape = CheckTextShape(text)) {
-        read.problems = source + ":" + std::to_string(shape->line) + ": " + shape->message + "\n";
-        return read;
-    }
     toml::table doc;
-    try {
-        doc = toml::parse(text, source);
-    } catch (const toml::parse_error& e) {
-        read.problems =
-            source + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description()) + "\n";
+    if (auto problem = ParseTomlText(text, source, kMaxLeaderboardFileBytes, doc)) {
+        LeaderboardRead read;
+        read.problems = source + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
         return read;
     }
     return Read(doc, source);
