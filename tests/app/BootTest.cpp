@@ -15,6 +15,7 @@
 
 #include "CatalogueLevels.h"
 #include "game/flow/SaveFile.h"
+#include "support/GameProgram.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +27,7 @@ fs::path FreshDir(const std::string& tag) {
 }
 
 int RunGame(const std::string& args, const fs::path& out = {}) {
-    std::string cmd = std::string(TT_GAME_BINARY) + " " + args;
-    cmd += out.empty() ? " >/dev/null 2>&1" : " >" + out.string() + " 2>&1";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tt::test::RunProgram(TT_GAME_BINARY, args, out);
 }
 
 std::vector<nlohmann::json> Events(const fs::path& dir) {
@@ -40,10 +38,7 @@ std::vector<nlohmann::json> Events(const fs::path& dir) {
 }
 
 std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return tt::test::ReadText(p);
 }
 
 }  // namespace

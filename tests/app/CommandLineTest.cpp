@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/GameProgram.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -28,12 +29,8 @@ struct Outcome {
 
 Outcome Game(const std::string& args, const fs::path& scratch) {
     const fs::path out = scratch / "out.txt";
-    const std::string cmd = std::string(TT_GAME_BINARY) + " " + args + " >" + out.string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    std::ifstream f(out);
-    std::stringstream s;
-    s << f.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, s.str()};
+    const int status = tt::test::RunProgram(TT_GAME_BINARY, args, out);
+    return {status, tt::test::ReadText(out)};
 }
 
 struct RefusedCase {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CatalogueLevels.h"
+#include "support/GameProgram.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -20,16 +21,11 @@ namespace {
 const fs::path kLevels = tt::test::kShippedLevels;
 
 int Program(const std::string& args, const fs::path& out) {
-    const std::string cmd = std::string(TT_GAME_BINARY) + " " + args + " >" + out.string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tt::test::RunProgram(TT_GAME_BINARY, args, out);
 }
 
 std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return tt::test::ReadText(p);
 }
 
 class SolvedLevel : public ::testing::TestWithParam<std::string> {};

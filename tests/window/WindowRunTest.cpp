@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/flow/SaveFile.h"
+#include "support/GameProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -25,16 +26,11 @@ fs::path FreshDir(const std::string& tag) {
 }
 
 int RunGame(const std::string& args, const fs::path& out) {
-    const std::string cmd = std::string(TT_GAME_BINARY) + " " + args + " >" + out.string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return tt::test::RunProgram(TT_GAME_BINARY, args, out);
 }
 
 std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return tt::test::ReadText(p);
 }
 
 std::vector<nlohmann::json> Events(const fs::path& dir) {
