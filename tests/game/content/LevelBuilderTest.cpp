@@ -101,9 +101,9 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test", script, error)) << error;
+    auto loaded = InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     world.input->PlayScript(std::move(script));
     // The slide ends on the final gate, which starts the fight.
     int armyAtFight = -1;
