@@ -64,12 +64,9 @@ public:
         services.prefs =
             std::make_unique<storage::PreferenceStore>(folder, [](std::string l) { Log::Info(l); });
         sdk_ = std::make_unique<services::StandInServices>(folder.Path());
-        if (!script.empty()) {
-            InputScript parsed;
-            std::string error;
-            if (InputScript::Parse(script, "plan", parsed, error))
-                systems_->input->PlayScript(std::move(parsed));
-        }
+        if (!script.empty())
+            if (auto parsed = InputScript::Parse(script, "plan"); parsed.IsOk())
+                systems_->input->PlayScript(std::move(parsed.Value()));
         systems_->RegisterScenes({levels / "catalogue.toml", ""}, levels);
         systems_->StartRenderer();
         booted_ = systems_->engine.scenes().LoadNow("Boot");
