@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "game/content/GameLayers.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -16,6 +15,7 @@
 #include "game/elements/MovableObs.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/shared/GameLayers.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
