@@ -6,7 +6,6 @@
 
 #include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -18,6 +17,7 @@
 #include "game/crowd/TouchInputHandler.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"

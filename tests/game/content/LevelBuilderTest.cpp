@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "game/content/GameLayers.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -16,9 +15,11 @@
 #include "game/elements/MovableObs.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/shared/GameLayers.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/WorldOverlay.h"
 #include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -76,6 +77,9 @@ TEST_F(LevelBuilderTest, SceneCarriesTheTaggedNodesTilesAndTrain) {
     ASSERT_TRUE(train->currentPointOnMap);
     EXPECT_EQ(train->currentPointOnMap->position(), Vec3(0));
     EXPECT_EQ(train->currentArmyCount, 3);
+    // The count panel draws over gate signs and scenery.
+    ASSERT_TRUE(train->troopsCountCanvas);
+    EXPECT_NE(train->troopsCountCanvas->gameObject()->GetComponent<WorldOverlay>(), nullptr);
     EXPECT_TRUE(NavSystem::Current()->isBaked());
 }
 
@@ -101,9 +105,9 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test", script, error)) << error;
+    auto loaded = InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     world.input->PlayScript(std::move(script));
     // The slide ends on the final gate, which starts the fight.
     int armyAtFight = -1;
