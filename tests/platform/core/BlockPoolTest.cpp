@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core/BlockPool.h"
@@ -51,6 +52,10 @@ TEST_P(BlockPoolTest, BlocksAreAlignedDistinctAndReusedLastFreedFirst) {
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockPoolTest,
                          ::testing::Values(PoolCase{1, 1, sizeof(void*)},  // room for the free link
                                            PoolCase{24, 8, 24}, PoolCase{65, 64, 128},
-                                           PoolCase{100, 16, 112}));
+                                           PoolCase{100, 16, 112}),
+                         [](const ::testing::TestParamInfo<PoolCase>& info) {
+                             return "Size" + std::to_string(info.param.size) + "Align" +
+                                    std::to_string(info.param.align);
+                         });
 
 }  // namespace
