@@ -22,6 +22,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/flow/LookAtCamera.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/units/SoldierRig.h"
 #include "game/units/Stickman.h"
@@ -380,7 +381,11 @@ GameObject* MakeGiantTemplate() {
 
 GameObject* MakeCountPanelTemplate() {
     GameObject* root = Engine::Get().CreateTemplate(templates::kCountPanel);
-    BuildCountPanel(root->transform(), Vec3(0));
+    // The root faces the camera; the panel turned about inside it shows the camera its readable side.
+    root->AddComponent<LookAtCamera>();
+    GameObject* face = Node("Face", root->transform());
+    face->transform()->SetLocalEulerAngles({0, 180, 0});
+    BuildCountPanel(face->transform(), Vec3(0));
     return root;
 }
 
