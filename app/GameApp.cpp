@@ -78,18 +78,16 @@ int RunGame(const RunOptions& opt) {
     if (!sdk.openStatus().IsOk()) Log::Info(sdk.openStatus().ErrorMessage());
 
     if (!opt.inputFile.empty()) {
-        InputScript script;
-        std::string error;
-        if (!InputScript::Load(opt.inputFile, script, error)) {
-            std::cerr << error << "\n";
+        auto script = InputScript::Load(opt.inputFile);
+        if (!script) {
+            std::cerr << script.ErrorMessage() << "\n";
             return 2;
         }
-        systems.input->PlayScript(std::move(script));
+        systems.input->PlayScript(std::move(script.Value()));
     }
     if (!opt.recordFile.empty()) {
-        std::string error;
-        if (!systems.input->Record(opt.recordFile, error)) {
-            std::cerr << error << "\n";
+        if (Status recording = systems.input->Record(opt.recordFile); !recording) {
+            std::cerr << recording.ErrorMessage() << "\n";
             return 2;
         }
     }

@@ -106,9 +106,7 @@ bool CheckOptions(const RawOptions& raw, tt::app::RunOptions& opt) {
             "--screenshot: needs the window; run without --headless (under xvfb-run without a display)");
     if (!opt.headless && opt.untilEnd) return refuse("--until-end: needs --headless");
     if (!opt.inputFile.empty()) {
-        tt::InputScript script;
-        std::string error;
-        if (!tt::InputScript::Load(opt.inputFile, script, error)) return refuse(error);
+        if (auto script = tt::InputScript::Load(opt.inputFile); !script) return refuse(script.ErrorMessage());
     }
     if (!opt.recordFile.empty() && tt::storage::PathMayExist(opt.recordFile))
         return refuse(opt.recordFile + ": already exists; the recorder will not overwrite it");

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/content/EnemyArmy.h"
-#include "game/content/GameLayers.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/TemplateParts.h"
@@ -13,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LockCameraX.h"
 #include "game/meta/ThemeApplier.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/Stickman.h"
 #include "platform/camera/VirtualCamera.h"

@@ -8,7 +8,6 @@
 
 #include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -23,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LockCameraY.h"
 #include "game/meta/ThemeManager.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"

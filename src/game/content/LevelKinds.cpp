@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "game/content/BonusTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/GoalTemplate.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WallTemplates.h"
@@ -18,6 +17,7 @@
 #include "game/flow/CustomVcamFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"

@@ -45,9 +45,9 @@ public:
     bool buildsFrames() const { return !isHeadless() || buildHeadlessFrames; }
 
     /// Writes the last drawn frame as a PNG (written to a temporary file, then renamed).
-    bool CaptureScreenshot(const std::string& path, std::string& error);
+    Status CaptureScreenshot(const std::string& path);
     /// The last drawn frame as RGBA rows from the top.
-    bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+    Result<ScreenImage> ReadScreen();
 
     /// Frame time, draw calls and objects in the top-left corner (the program toggles it).
     bool debugOverlayVisible = false;
@@ -105,8 +105,7 @@ private:
     void FlushBuckets(std::vector<Batch>& opaque, std::vector<Batch>* transparent);
 };
 
-/// Writes RGBA rows (top first) as a PNG through a temporary file; false with `error` set.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-              std::string& error);
+/// Writes RGBA rows (top first) as a PNG through a temporary file.
+Status WritePng(const std::string& path, const ScreenImage& image);
 
 }  // namespace tt

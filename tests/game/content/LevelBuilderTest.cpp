@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 
-#include "game/content/GameLayers.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -17,6 +16,7 @@
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LockCameraY.h"
+#include "game/shared/GameLayers.h"
 #include "platform/camera/CameraRecomposer.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
@@ -114,9 +114,9 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test", script, error)) << error;
+    auto loaded = InputScript::Parse("0.1 swipe 270 300 270 600 0.2\n", "test");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     world.input->PlayScript(std::move(script));
     // The slide ends on the final gate, which starts the fight.
     int armyAtFight = -1;

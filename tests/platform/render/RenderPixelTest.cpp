@@ -47,8 +47,11 @@ protected:
     }
     void Capture() {
         engine_->Frame(1.f / 60.f);
-        std::string error;
-        ASSERT_TRUE(renderer_->ReadScreen(pixels_, width_, height_, error)) << error;
+        Result<ScreenImage> image = renderer_->ReadScreen();
+        ASSERT_TRUE(image) << image.ErrorMessage();
+        pixels_ = std::move(image.Value().rgba);
+        width_ = image.Value().width;
+        height_ = image.Value().height;
     }
     // Pixel at screen coordinates with y up, as Camera::WorldToScreenPoint gives.
     Rgb At(Vec2 p) const {
@@ -89,8 +92,8 @@ TEST_F(RenderPixelTest, SmallSceneShowsSkyGateTextAndShadow) {
         << renderer_->DebugLine();
     const std::string shot = std::string(TT_SCREENSHOT_DIR) + "/render-test-scene.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
-    std::string error;
-    EXPECT_TRUE(renderer_->CaptureScreenshot(shot, error)) << error;
+    Status st = renderer_->CaptureScreenshot(shot);
+    EXPECT_TRUE(st) << st.ErrorMessage();
 
     // The clear colour fills the top corner (beyond the last row of tiles).
     Rgb corner = At(Vec2(2, height_ - 3));
