@@ -115,18 +115,9 @@ SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file) {
     return [read] { BuildLevel(read->desc); };
 }
 
-void BuildLevelProblems(const std::string& level, const std::string& problems) {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->backgroundColor = Color(0.12f, 0.12f, 0.16f);
-    Canvas* canvas = ui::CreateCanvas("Problems Canvas", {1080, 1920}, 0.f, 10);
-    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
-    Transform* root = canvas->transform();
-    ui::CreateText("Title", root, "Level " + level + " cannot be loaded", 54, {0, 800}, {1000, 100},
-                   Color(1.f, 0.8f, 0.2f));
-    // The first lines, each cut to what fits; the log holds them all.
+std::vector<std::string> ProblemLines(const std::string& problems, size_t maxLines) {
     std::vector<std::string> lines;
-    for (size_t at = 0; at < problems.size() && lines.size() < 24;) {
+    for (size_t at = 0; at < problems.size() && lines.size() < maxLines;) {
         size_t end = problems.find('\n', at);
         if (end == std::string::npos) end = problems.size();
         std::string line = problems.substr(at, end - at);
@@ -136,6 +127,19 @@ void BuildLevelProblems(const std::string& level, const std::string& problems) {
         lines.push_back(line);
         at = end + 1;
     }
+    return lines;
+}
+
+void BuildLevelProblems(const std::string& level, const std::string& problems) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.12f, 0.12f, 0.16f);
+    Canvas* canvas = ui::CreateCanvas("Problems Canvas", {1080, 1920}, 0.f, 10);
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
+    Transform* root = canvas->transform();
+    ui::CreateText("Title", root, "Level " + level + " cannot be loaded", 54, {0, 800}, {1000, 100},
+                   Color(1.f, 0.8f, 0.2f));
+    const std::vector<std::string> lines = ProblemLines(problems, 24);
     for (size_t i = 0; i < lines.size(); ++i)
         ui::CreateText("Problem " + std::to_string(i + 1), root, lines[i], 28,
                        {0, 680.f - 56.f * static_cast<float>(i)}, {1040, 56}, Color::White());

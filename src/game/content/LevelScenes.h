@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/scene/SceneManager.h"
 
@@ -12,6 +13,10 @@ namespace tt::game {
 /// logs each as "file:line: message"; the current scene stays, except the boot scene, which
 /// gives way to a scene that shows the problems.
 SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file);
+
+/// The first `maxLines` lines of `problems` ("file:line: message" lines) as a screen shows them:
+/// "line N: message", each cut to what fits (the log holds them whole).
+std::vector<std::string> ProblemLines(const std::string& problems, size_t maxLines);
 
 /// A scene with a camera and the first lines of `problems` on screen; no game runs in it.
 void BuildLevelProblems(const std::string& level, const std::string& problems);
