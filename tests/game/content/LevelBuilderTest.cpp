@@ -21,6 +21,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/WorldOverlay.h"
 #include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -80,6 +81,9 @@ TEST_F(LevelBuilderTest, SceneCarriesTheTaggedNodesTilesAndTrain) {
     ASSERT_TRUE(train->currentPointOnMap);
     EXPECT_EQ(train->currentPointOnMap->position(), Vec3(0));
     EXPECT_EQ(train->currentArmyCount, 3);
+    // The count panel draws over gate signs and scenery.
+    ASSERT_TRUE(train->troopsCountCanvas);
+    EXPECT_NE(train->troopsCountCanvas->gameObject()->GetComponent<WorldOverlay>(), nullptr);
     EXPECT_TRUE(NavSystem::Current()->isBaked());
 }
 
