@@ -128,6 +128,7 @@ void RenderSystem::BuildFrame() {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Camera* mainCam = Camera::main();
     if (frame_.shadows) BuildShadows(mainCam ? mainCam : (cams.empty() ? nullptr : cams.front()));
+    GatherOnTop();
     for (Camera* cam : cams) {
         frame_.cameras.emplace_back();
         BuildCamera(*cam, frame_.cameras.back());
@@ -138,6 +139,7 @@ void RenderSystem::BuildFrame() {
     for (const CameraPass& p : frame_.cameras) {
         calls += static_cast<int>(p.opaque.size() + p.transparent.size());
         calls += !p.worldSprites.empty() + !p.lines.empty() + !p.text.empty();
+        calls += static_cast<int>(p.onTop.size());
         stats_.batches += static_cast<int>(p.opaque.size() + p.transparent.size());
     }
     calls += !frame_.overlay.empty();
