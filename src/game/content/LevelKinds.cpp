@@ -13,6 +13,8 @@
 #include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
+#include "game/flow/CameraScale.h"
+#include "game/flow/CustomVcamFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
 #include "game/shared/GameLayers.h"
@@ -116,6 +118,8 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
     }
     if (table == "timeslow") return std::make_unique<TimeSlow>();
     if (table == "enemyarmy") return std::make_unique<EnemyArmy>();
+    if (table == "camerafollow") return std::make_unique<CustomVcamFollow>();
+    if (table == "camerascale") return std::make_unique<CameraScale>();
     return nullptr;
 }
 

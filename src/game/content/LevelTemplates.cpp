@@ -21,6 +21,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/flow/LookAtCamera.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/shared/GameLayers.h"
 #include "game/units/SoldierRig.h"
@@ -384,7 +385,11 @@ GameObject* MakeGiantTemplate() {
 
 GameObject* MakeCountPanelTemplate() {
     GameObject* root = Engine::Get().CreateTemplate(templates::kCountPanel);
-    BuildCountPanel(root->transform(), Vec3(0));
+    // The root faces the camera; the panel turned about inside it shows the camera its readable side.
+    root->AddComponent<LookAtCamera>();
+    GameObject* face = Node("Face", root->transform());
+    face->transform()->SetLocalEulerAngles({0, 180, 0});
+    BuildCountPanel(face->transform(), Vec3(0));
     return root;
 }
 
