@@ -24,6 +24,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
@@ -128,11 +129,10 @@ RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::
     services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(data));
     {
         services::StandInServices sdk(data);
-        InputScript script;
-        std::string error;
         const std::string level = levelFile.stem().string();
-        InputScript::Parse(ScriptText(level, swipes), "solver", script, error);
-        systems.input->PlayScript(std::move(script));
+        auto script = InputScript::Parse(ScriptText(level, swipes), "solver");
+        TT_ASSERT(script.IsOk(), "the solver writes scripts the parser reads");
+        systems.input->PlayScript(std::move(script.Value()));
         systems.RegisterScenes({catalogue, level}, levelFile.parent_path());
         systems.StartRenderer();
         Engine& engine = systems.engine;

@@ -575,11 +575,20 @@ private:
 }  // namespace
 
 const std::vector<ManagerTable>& ManagerTables() {
-    static const std::vector<ManagerTable> tables = {
-        {"train", "PlayerControllerTrain"}, {"game", "GameManager"},       {"camera", "VirtualCamera"},
-        {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"},   {"boss", "BossManager"},
-        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},      {"enemyarmy", "EnemyArmy"},
-        {"goals", "FollowerTrigger"},       {"crowd", "PlayerController"}, {"army", "CrowdArmy"}};
+    static const std::vector<ManagerTable> tables = {{"train", "PlayerControllerTrain"},
+                                                     {"game", "GameManager"},
+                                                     {"camera", "VirtualCamera"},
+                                                     {"tiles", "TilesManager"},
+                                                     {"upgrades", "UpgradeData"},
+                                                     {"boss", "BossManager"},
+                                                     {"theme", "ThemeManager"},
+                                                     {"timeslow", "TimeSlow"},
+                                                     {"enemyarmy", "EnemyArmy"},
+                                                     {"goals", "FollowerTrigger"},
+                                                     {"camerafollow", "CustomVcamFollow"},
+                                                     {"camerascale", "CameraScale"},
+                                                     {"crowd", "PlayerController"},
+                                                     {"army", "CrowdArmy"}};
     return tables;
 }
 

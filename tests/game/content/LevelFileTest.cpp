@@ -109,7 +109,7 @@ const BrokenCase kBroken[] = {
      "unknown key \"mapp\" (expected name, type, mode, controller, pitch, map, legend, place, train, game, "
      "camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow, enemyarmy, goals, crowd, army)"},
+     "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale, crowd, army)"},
     {"goal field of no such name",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[goals]\natGoalColour = \"#00FF00\"\n", 7,
      "[goals] unknown field \"atGoalColour\" on FollowerTrigger"},
