@@ -17,13 +17,11 @@ namespace {
 TEST(CrowdTrack, ScriptRunsTheCrowdThroughBothGatesAndWins) {
     const std::string level = "CrowdTrack";
     ScenarioWorld w(level);
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(
+    auto loaded = InputScript::Load(
         (std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / "CrowdTrack.input")
-            .string(),
-        script, error))
-        << error;
+            .string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     ASSERT_TRUE(w.engine.scenes().LoadNow(level));
     w.input->PlayScript(std::move(script));
     auto* gm = game::GameManager::sharedInstance.get();

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/content/GameLayers.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelTemplates.h"
 #include "game/crowd/CrowdArmy.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/PlayerController.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"

@@ -235,7 +235,7 @@ void BuildLevel(const LevelDesc& desc) {
                     gm->cameraBrain->transform()->SetPosition(gm->playerCamera->transform()->position());
                     gm->cameraBrain->transform()->SetEulerAngles({42, 0, 0});
                 }
-                WirePlayerCameraRig(desc, *gm, *cam, train->transform()->position());
+                WirePlayerCameraRig(desc, *gm, *cam, followed->position());
             }
         if (gm->cameraBrain) ApplyManager(desc, "camerascale", gm->cameraBrain->GetComponent<CameraScale>());
     }
