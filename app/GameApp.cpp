@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include "FrameStatsLog.h"
+#include "LiveReload.h"
 
 #include <chrono>
 #include <iostream>
@@ -78,18 +79,16 @@ int RunGame(const RunOptions& opt) {
     if (!sdk.openStatus().IsOk()) Log::Info(sdk.openStatus().ErrorMessage());
 
     if (!opt.inputFile.empty()) {
-        InputScript script;
-        std::string error;
-        if (!InputScript::Load(opt.inputFile, script, error)) {
-            std::cerr << error << "\n";
+        auto script = InputScript::Load(opt.inputFile);
+        if (!script) {
+            std::cerr << script.ErrorMessage() << "\n";
             return 2;
         }
-        systems.input->PlayScript(std::move(script));
+        systems.input->PlayScript(std::move(script.Value()));
     }
     if (!opt.recordFile.empty()) {
-        std::string error;
-        if (!systems.input->Record(opt.recordFile, error)) {
-            std::cerr << error << "\n";
+        if (Status recording = systems.input->Record(opt.recordFile); !recording) {
+            std::cerr << recording.ErrorMessage() << "\n";
             return 2;
         }
     }
@@ -170,6 +169,9 @@ int RunGame(const RunOptions& opt) {
         std::unique_ptr<Window> window = std::move(opened.Value());
         window->onInput = [](const InputEvent& e) { Input::Push(e); };
         RenderSystem& renderer = systems.StartRenderer(std::move(window));
+        // A designer edits the level while it runs: a saved file reloads it.
+        const auto liveReload = std::make_shared<LiveReload>(content / "levels");
+        LiveReload::Install(engine, liveReload);
         if (!engine.scenes().LoadNow(first)) return 1;
         WindowLoopOptions loop;
         loop.maxFrames = opt.frames;

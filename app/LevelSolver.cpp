@@ -25,6 +25,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/root/GameSystems.h"
 #include "game/shared/Services.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
@@ -231,12 +232,11 @@ RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const Plan&
     services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(data));
     {
         services::StandInServices sdk(data);
-        InputScript script;
-        std::string error;
         const std::string level = levelFile.stem().string();
         const std::string text = view ? std::string("1.0 tap ") + kStartTap + "\n" : ScriptText(level, plan);
-        InputScript::Parse(text, "solver", script, error);
-        systems.input->PlayScript(std::move(script));
+        auto script = InputScript::Parse(text, "solver");
+        TT_ASSERT(script.IsOk(), "the solver writes scripts the parser reads");
+        systems.input->PlayScript(std::move(script.Value()));
         systems.RegisterScenes({catalogue, level}, levelFile.parent_path());
         systems.StartRenderer();
         Engine& engine = systems.engine;

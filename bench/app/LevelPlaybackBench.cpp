@@ -23,13 +23,13 @@ namespace {
 void BM_PlayLevelScript(benchmark::State& state, const std::string& name) {
     const std::string level = name.substr(0, name.find('-'));
     Log::SetEchoToStderr(false);
-    InputScript script;
-    std::string error;
-    if (!InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string(), script,
-                           error)) {
-        state.SkipWithError(error.c_str());
+    auto loaded =
+        InputScript::Load((kSource / "tests" / "scenarios" / "scripts" / (name + ".input")).string());
+    if (!loaded) {
+        state.SkipWithError(loaded.ErrorMessage().c_str());
         return;
     }
+    const InputScript& script = loaded.Value();
     const int maxFrames =
         static_cast<int>(((script.events.empty() ? 0 : script.events.back().time) + 5.0) * 60.0);
     double seconds = 0;

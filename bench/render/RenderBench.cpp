@@ -33,7 +33,6 @@ void BM_InstancedSoldiers(benchmark::State& state) {
         return;
     }
     std::unique_ptr<Window> window = std::move(opened.Value());
-    std::string error;
     {
         Engine engine;
         RenderSystem renderer(engine, window.get());
@@ -68,7 +67,7 @@ void BM_InstancedSoldiers(benchmark::State& state) {
         if (soldiers == 2000) {
             const std::string shot = std::string(TT_BENCH_SHOT_DIR) + "/render-bench-2000.png";
             std::filesystem::create_directories(TT_BENCH_SHOT_DIR);
-            if (!renderer.CaptureScreenshot(shot, error)) Log::Error(error);
+            if (Status st = renderer.CaptureScreenshot(shot); !st) Log::Error(st.ErrorMessage());
         }
     }
 }

@@ -19,12 +19,10 @@ namespace {
 TEST(CurveShow, TheMarkStartsAChainOfThreeCurves) {
     ScenarioWorld w("curves");
     ASSERT_TRUE(w.engine.scenes().LoadNow("CurveShow"));
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(
-        (std::filesystem::path(TT_SOURCE_DIR) / "tests/scenarios/scripts/Level1.input").string(), script,
-        error))
-        << error;
+    auto loaded = InputScript::Load(
+        (std::filesystem::path(TT_SOURCE_DIR) / "tests/scenarios/scripts/Level1.input").string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     w.input->PlayScript(std::move(script));
     game::DrawCurves* curves[3] = {game::LevelCurve::Find(1), game::LevelCurve::Find(2),
                                    game::LevelCurve::Find(3)};

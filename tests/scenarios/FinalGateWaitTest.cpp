@@ -17,11 +17,9 @@ namespace {
 
 TEST(FinalGateWait, NoObstacleKillsTheArmyStandingAtTheGate) {
     ScenarioWorld w("final-gate-wait");
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(std::string(TT_SOURCE_DIR) + "/tests/scenarios/scripts/Level8.input",
-                                  script, error))
-        << error;
+    auto loaded = InputScript::Load(std::string(TT_SOURCE_DIR) + "/tests/scenarios/scripts/Level8.input");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     ASSERT_TRUE(w.engine.scenes().LoadNow("Level8"));
     w.input->PlayScript(std::move(script));
     bool atGate = false;

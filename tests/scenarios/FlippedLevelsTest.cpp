@@ -31,12 +31,11 @@ std::vector<std::string> PlayedLevels() {
 }
 
 InputScript ScriptOf(const std::string& level) {
-    InputScript script;
-    std::string error;
     const auto file =
         std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / (level + ".input");
-    EXPECT_TRUE(InputScript::Load(file.string(), script, error)) << error;
-    return script;
+    auto loaded = InputScript::Load(file.string());
+    EXPECT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    return loaded ? std::move(loaded.Value()) : InputScript{};
 }
 
 InputScript Mirrored(InputScript script) {

@@ -17,12 +17,10 @@ namespace {
 
 TEST(GoalLevel, ATailCarReachesTheFlagAndLeavesTheTrain) {
     ScenarioWorld w("Level2");
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(
-        (std::filesystem::path(TT_SOURCE_DIR) / "tests/scenarios/scripts/Level2.input").string(), script,
-        error))
-        << error;
+    auto loaded = InputScript::Load(
+        (std::filesystem::path(TT_SOURCE_DIR) / "tests/scenarios/scripts/Level2.input").string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     ASSERT_TRUE(w.engine.scenes().LoadNow("Level2"));
     w.input->PlayScript(std::move(script));
     const Ref<GameObject> goal(Engine::Get().FindWithTag("Goal"));

@@ -141,9 +141,9 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
     for (const game::Placement& p : read.desc.placements)
         if (read.desc.entries[p.entry].kind == "final") finalGate = read.desc.CellPosition(p.col, p.row);
 
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(ScriptOf(level).string(), script, error)) << error;
+    auto loaded = InputScript::Load(ScriptOf(level).string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     const double scriptEnd = script.events.empty() ? 0 : script.events.back().time;
     ASSERT_TRUE(w.engine.scenes().LoadNow(level));
     w.input->PlayScript(std::move(script));

@@ -29,12 +29,10 @@ TEST(ThemeAfterBoss, TheLevelAfterAWonBossLevelWearsTheNextTheme) {
     ScenarioWorld w("theme-boss");
     const auto& themes = game::ThemeManager::GameThemes();
     ASSERT_GE(themes.size(), 3u);
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(
-        (std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / "Boss1.input").string(),
-        script, error))
-        << error;
+    auto loaded = InputScript::Load(
+        (std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / "Boss1.input").string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     ASSERT_TRUE(w.engine.scenes().LoadNow("Boss1"));
     w.input->PlayScript(std::move(script));
     w.Frames(2);

@@ -54,12 +54,11 @@ struct UpgradeWorld {
         Vec3 c[4];
         target->GetComponent<RectTransform>()->GetWorldCorners(c);
         const Vec3 mid = (c[0] + c[2]) * 0.5f;
-        InputScript script;
-        std::string error;
         const std::string line = std::to_string(Time::unscaledTime + 0.02) + " tap " + std::to_string(mid.x) +
                                  " " + std::to_string(mid.y);
-        ASSERT_TRUE(InputScript::Parse(line, "tap", script, error)) << error;
-        w.input->PlayScript(std::move(script));
+        auto script = InputScript::Parse(line, "tap");
+        ASSERT_TRUE(script.IsOk()) << script.ErrorMessage();
+        w.input->PlayScript(std::move(script.Value()));
         w.Frames(4);
     }
 

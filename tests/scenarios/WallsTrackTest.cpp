@@ -37,13 +37,11 @@ TEST(WallsTrack, ScriptReflectsNavMovesAndWinsWithEverySoldierAboard) {
         if (kind == "reflector") reflector = at;
         if (kind == "navmove") pad = at;
     }
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(
+    auto loaded = InputScript::Load(
         (std::filesystem::path(TT_SOURCE_DIR) / "tests" / "scenarios" / "scripts" / "WallsTrack.input")
-            .string(),
-        script, error))
-        << error;
+            .string());
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    InputScript script = std::move(loaded.Value());
     ASSERT_TRUE(w.engine.scenes().LoadNow(level));
     w.input->PlayScript(std::move(script));
 

@@ -22,6 +22,7 @@
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
 #include "game/root/GameSystems.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/SoldierRig.h"
 #include "game/units/Stickman.h"
 #include "platform/anim/Animator.h"
@@ -64,7 +65,9 @@ public:
     explicit ArmyWorld(ArmyOptions o = {}) : options(o) {
         Random::InitState(o.seed);
         Input::Reset();
+        // The world's own layers, numbered after the one the game's wall pieces keep.
         Layers::ResetToDefaults();
+        Layers::SetName(GameLayers::kDestructableWall, GameLayers::kDestructableWallName);
         layers.tile = Layers::Define("Tile");
         layers.car = Layers::Define("Follower");
         layers.troop = Layers::Define("Player Stickman");
@@ -142,7 +145,7 @@ public:
         train->myTroopsHolder = headHolder;
         train->moveLayerMask = LayerMask::Of(layers.tile) | LayerMask::Of(layers.car);
         train->multipliersLayermask = LayerMask::Of(layers.gate);
-        train->destructableWallLayerMask = LayerMask::Of(Layers::kDestructableWall);
+        train->destructableWallLayerMask = LayerMask::Of(GameLayers::kDestructableWall);
         train->wallLayermask = LayerMask::Of(layers.wall);
         train->troopsCountCanvas = panel->transform();
         train->troopsCountText = countText;

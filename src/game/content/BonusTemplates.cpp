@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "game/content/GameLayers.h"
 #include "game/elements/BonusCrateTrigger.h"
 #include "game/elements/BonusMilestoneTrigger.h"
 #include "game/elements/ChestTrigger.h"
@@ -15,6 +14,7 @@
 #include "game/elements/JumpTrigger.h"
 #include "game/elements/PyramidTrigger.h"
 #include "game/elements/RampTrigger.h"
+#include "game/shared/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,10 +1,10 @@
 #include "game/content/CurveTemplates.h"
 
-#include "game/content/GameLayers.h"
 #include "game/content/TemplateParts.h"
 #include "game/effects/DrawCurves.h"
 #include "game/effects/LevelCurve.h"
 #include "game/elements/CurveTrigger.h"
+#include "game/shared/GameLayers.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Primitives.h"

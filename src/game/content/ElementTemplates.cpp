@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "game/content/GameLayers.h"
 #include "game/elements/GateLook.h"
 #include "game/elements/MovableObs.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/elements/Obstacle.h"
 #include "game/elements/Rotate.h"
 #include "game/elements/Rotator.h"
+#include "game/shared/GameLayers.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/content/BonusTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/LevelTemplates.h"
 #include "game/elements/BonusCratesManager.h"
 #include "game/elements/BonusMilestoneTrigger.h"
@@ -15,6 +14,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LockCameraX.h"
+#include "game/shared/GameLayers.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/Collider.h"

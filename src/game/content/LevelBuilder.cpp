@@ -2,11 +2,12 @@
 
 #include "game/effects/TimeSlow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
@@ -16,8 +17,12 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/crowd/TouchInputHandler.h"
+#include "game/flow/CameraScale.h"
+#include "game/flow/CanvasScaleOnly.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LockCameraY.h"
 #include "game/meta/ThemeManager.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
@@ -27,6 +32,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 
 namespace tt::game {
@@ -48,6 +54,21 @@ void ApplyManager(const LevelDesc& desc, const char* table, Component* c) {
     if (!c) return;
     if (const auto* settings = desc.Manager(table))
         for (const FieldSetting& s : *settings) Apply(*c, s, std::string("[") + table + "]");
+}
+
+/// The player camera's loose follow: a band of one and a third tiles either side of its resting
+/// distance behind the train, a pull-in two tiles to the side, its height pinned; [camerafollow]
+/// overrides the band.
+void WirePlayerCameraRig(const LevelDesc& desc, GameManager& gm, VirtualCamera& cam, Vec3 trainStart) {
+    if (CustomVcamFollow* follow = gm.myVCamFollow.get()) {
+        const float rest = std::fabs(cam.followOffset.z);
+        follow->followLowerBound = std::max(rest - 2.f, 0.f);
+        follow->followUpperBound = rest + 2.f;
+        follow->followSideBound = 3.f;
+        ApplyManager(desc, "camerafollow", follow);
+    }
+    if (!cam.gameObject()->GetComponent<LockCameraY>())
+        cam.gameObject()->AddComponent<LockCameraY>()->m_YPosition = trainStart.y + cam.followOffset.y;
 }
 
 /// Fields a placed element needs to work in this scene, set before the file's own.
@@ -95,8 +116,11 @@ void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
 
 void BuildTapSurface(PlayerControllerTrain* train) {
     Canvas* canvas = ui::CreateCanvas("Tap Canvas", {1080, 1920}, 0.f, 0);
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
+    // The whole screen, whatever its shape.
     Image* surface =
         ui::CreateImage("Tap Surface", canvas->transform(), {0, 0}, {1080, 2400}, Color(0, 0, 0, 0));
+    surface->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     surface->gameObject()->AddComponent<InputManager>();
 
     auto* touch = GameObject::Create("Touch Input")->AddComponent<TouchInputHandler>();
@@ -193,7 +217,9 @@ void BuildLevel(const LevelDesc& desc) {
                     gm->cameraBrain->transform()->SetPosition(gm->playerCamera->transform()->position());
                     gm->cameraBrain->transform()->SetEulerAngles({42, 0, 0});
                 }
+                WirePlayerCameraRig(desc, *gm, *cam, train->transform()->position());
             }
+        if (gm->cameraBrain) ApplyManager(desc, "camerascale", gm->cameraBrain->GetComponent<CameraScale>());
     }
     // The wall camera rides closer behind the train, so a wall fight fills the screen.
     if (gm && gm->wallCamera && train)
@@ -202,6 +228,9 @@ void BuildLevel(const LevelDesc& desc) {
             cam->followOffset = Vec3(0, 7.f, -6.5f);
             cam->damping = Vec3(0.4f, 0.6f, 0.5f);
             gm->wallCamera->transform()->SetPosition(train->transform()->position() + cam->followOffset);
+            // Soldiers climbing a wall must not lift the view.
+            gm->wallCamera->AddComponent<LockCameraY>()->m_YPosition =
+                train->transform()->position().y + cam->followOffset.y;
         }
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());

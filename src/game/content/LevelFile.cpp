@@ -572,11 +572,18 @@ private:
 }  // namespace
 
 const std::vector<ManagerTable>& ManagerTables() {
-    static const std::vector<ManagerTable> tables = {
-        {"train", "PlayerControllerTrain"}, {"game", "GameManager"},     {"camera", "VirtualCamera"},
-        {"tiles", "TilesManager"},          {"upgrades", "UpgradeData"}, {"boss", "BossManager"},
-        {"theme", "ThemeManager"},          {"timeslow", "TimeSlow"},    {"enemyarmy", "EnemyArmy"},
-        {"goals", "FollowerTrigger"}};
+    static const std::vector<ManagerTable> tables = {{"train", "PlayerControllerTrain"},
+                                                     {"game", "GameManager"},
+                                                     {"camera", "VirtualCamera"},
+                                                     {"tiles", "TilesManager"},
+                                                     {"upgrades", "UpgradeData"},
+                                                     {"boss", "BossManager"},
+                                                     {"theme", "ThemeManager"},
+                                                     {"timeslow", "TimeSlow"},
+                                                     {"enemyarmy", "EnemyArmy"},
+                                                     {"goals", "FollowerTrigger"},
+                                                     {"camerafollow", "CustomVcamFollow"},
+                                                     {"camerascale", "CameraScale"}};
     return tables;
 }
 

@@ -7,15 +7,17 @@
 #include <algorithm>
 
 #include "game/content/BonusTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/content/GoalTemplate.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WallTemplates.h"
 #include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
+#include "game/flow/CameraScale.h"
+#include "game/flow/CustomVcamFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
+#include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
@@ -116,6 +118,8 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
     }
     if (table == "timeslow") return std::make_unique<TimeSlow>();
     if (table == "enemyarmy") return std::make_unique<EnemyArmy>();
+    if (table == "camerafollow") return std::make_unique<CustomVcamFollow>();
+    if (table == "camerascale") return std::make_unique<CameraScale>();
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/content/GameLayers.h"
 #include "game/content/TemplateParts.h"
 #include "game/effects/Jellyfier.h"
 #include "game/elements/BreakableWall.h"
@@ -13,6 +12,7 @@
 #include "game/elements/Shooter.h"
 #include "game/elements/TrainMoveTrigger.h"
 #include "game/meta/ThemeApplier.h"
+#include "game/shared/GameLayers.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Rigidbody.h"
@@ -90,7 +90,7 @@ constexpr Vec3 kPieceSize(1.4f, 0.8f, 0.3f);
 
 GameObject* Brick(Transform* group, Vec3 pos, const MaterialPtr& mat) {
     GameObject* brick = AddMesh("Brick", group, primitives::RoundedBox(kPieceSize, 0.05f, 2), mat, pos);
-    brick->layer = Layers::kDestructableWall;
+    brick->layer = GameLayers::kDestructableWall;
     WearWallTheme(brick);
     auto* box = brick->AddComponent<BoxCollider>();
     box->SetSize(kPieceSize);
@@ -105,7 +105,7 @@ GameObject* Brick(Transform* group, Vec3 pos, const MaterialPtr& mat) {
 GameObject* Crate(Transform* group, Vec3 pos, const MaterialPtr& wood, const MaterialPtr& band) {
     const Vec3 size = kPieceSize;
     GameObject* crate = Node("Crate", group, pos);
-    crate->layer = Layers::kDestructableWall;
+    crate->layer = GameLayers::kDestructableWall;
     GameObject* whole = AddMesh("Whole Crate", crate->transform(), primitives::RoundedBox(size, 0.04f, 3),
                                 wood, {0, size.y * 0.5f, 0});
     AddMesh("Band", whole->transform(), primitives::Box(Vec3(1.01f, 0.12f, 1.04f)), band, Vec3(0));
@@ -168,7 +168,7 @@ GameObject* MakeDestructibleWallTemplate(bool isCrates) {
     for (int row = 0; row < 3; ++row) {
         const float z = (static_cast<float>(row) - 1.f) * 0.45f;
         GameObject* group = Node("Row " + std::to_string(row + 1), root->transform());
-        group->layer = Layers::kDestructableWall;
+        group->layer = GameLayers::kDestructableWall;
         // What the slide finds one tile ahead; it goes with the row.
         auto* detector = group->AddComponent<BoxCollider>();
         detector->SetTrigger(true);

@@ -44,8 +44,8 @@ void Capture(const std::filesystem::path& file) {
     std::string error;
     if (!renderer)
         error = "no screen to read (headless)";
-    else
-        renderer->CaptureScreenshot(file.string(), error);
+    else if (Status st = renderer->CaptureScreenshot(file.string()); !st)
+        error = st.ErrorMessage();
     if (!error.empty()) Log::Warning("screenshot " + file.string() + " failed: " + error);
 }
 

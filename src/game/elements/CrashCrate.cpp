@@ -1,6 +1,7 @@
 #include "game/elements/CrashCrate.h"
 
 #include "game/meta/AudioManager.h"
+#include "game/shared/GameLayers.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -30,7 +31,7 @@ Routine CrashCrate::PiecesToWallLayer() {
     co_await Seconds(0.1f);
     if (GameObject* pieces = fracturedCrate.get())
         for (Transform* piece : pieces->transform()->children())
-            piece->gameObject()->layer = Layers::kDestructableWall;
+            piece->gameObject()->layer = GameLayers::kDestructableWall;
 }
 
 void CrashCrate::Test() {

@@ -1,6 +1,7 @@
 #include "game/root/GameSystems.h"
 
 #include "game/content/LevelScenes.h"
+#include "game/shared/GameLayers.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -25,6 +26,7 @@ SystemsOptions SystemsOptions::None() {
 }
 
 GameSystems::GameSystems(const SystemsOptions& options) {
+    GameLayers::Define();
     if (options.input) input = std::make_unique<InputSystem>(engine);
     if (options.ui) {
         // After input, so the UI's Input hook sees this frame's pointer.

@@ -57,8 +57,8 @@ void AudioSystem::Attach(Engine& engine) {
     // At frame start the time since the previous frame is known: that much sound has played.
     hookId_ = engine.AddHook(FramePhase::Input, [this] {
         if (pendingDevice_ && Time::frameCount >= 2) {
-            std::string error;
-            if (!pendingDevice_->OpenDevice(&error)) Log::Info(error + "; playing without sound");
+            if (Status opened = pendingDevice_->OpenDevice(); !opened)
+                Log::Info(opened.ErrorMessage() + "; playing without sound");
             pendingDevice_ = nullptr;
         }
         Advance(clock_ == AudioClock::Unscaled ? Time::unscaledDeltaTime : Time::deltaTime);

@@ -42,7 +42,7 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::OpenLater(const MixerSetti
     return b;
 }
 
-bool MixerAudioBackend::OpenDevice(std::string* error) {
+Status MixerAudioBackend::OpenDevice() {
     if (device_ == Device::Pending) {
         if (auto st = OpenMixer(settings_); !st.IsOk()) {
             device_ = Device::Failed;
@@ -58,8 +58,8 @@ bool MixerAudioBackend::OpenDevice(std::string* error) {
                 if (v.loop || v.music) OnStart(v);
         }
     }
-    if (device_ == Device::Failed && error) *error = failure_;
-    return device_ == Device::Open;
+    if (device_ == Device::Failed) return Error{failure_};
+    return Status::Ok();
 }
 
 MixerAudioBackend::~MixerAudioBackend() {

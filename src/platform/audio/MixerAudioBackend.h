@@ -31,8 +31,8 @@ public:
     static std::unique_ptr<MixerAudioBackend> OpenLater(const MixerSettings& settings = {});
     /// Opens the device of an OpenLater backend (once; later calls return the first answer).
     /// Looping voices and music already playing start sounding; one-shots started before stay
-    /// silent. On failure the backend stays silent and the reason is in `error`.
-    bool OpenDevice(std::string* error = nullptr);
+    /// silent. On failure the backend stays silent; the failure carries SDL's reason.
+    Status OpenDevice();
     bool deviceOpen() const { return device_ == Device::Open; }
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/storage/AtomicFile.h"
 
 namespace tt {
 
@@ -35,8 +35,7 @@ constexpr double kSwipeStep = 1.0 / 60.0;
 
 }  // namespace
 
-bool InputScript::Parse(std::string_view text, std::string_view source, InputScript& out,
-                        std::string& error) {
+Result<InputScript> InputScript::Parse(std::string_view text, std::string_view source) {
     InputScript script;
     int lineNo = 0;
     double lastTime = 0;
@@ -50,9 +49,10 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto w = Words(line);
         if (w.empty()) continue;
+        std::string error;
         auto fail = [&](const std::string& why) {
             error = std::string(source) + ":" + std::to_string(lineNo) + ": " + why;
-            return false;
+            return Error{error};
         };
         double t = 0;
         if (!ToNumber(w[0], t))
@@ -84,7 +84,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
         };
         std::vector<double> v;
         if (verb == "down" || verb == "move" || verb == "up" || verb == "tap") {
-            if (!numbers(2, 0, v)) return false;
+            if (!numbers(2, 0, v)) return Error{error};
             Vec2 p(static_cast<float>(v[0]), static_cast<float>(v[1]));
             if (verb == "down") add(t, InputEventType::PointerDown, p);
             if (verb == "move") add(t, InputEventType::PointerMove, p);
@@ -94,7 +94,7 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
                 add(t, InputEventType::PointerUp, p);
             }
         } else if (verb == "swipe") {
-            if (!numbers(4, 1, v)) return false;
+            if (!numbers(4, 1, v)) return Error{error};
             double duration = v.size() > 4 ? v[4] : 0.2;
             if (duration < 0) return fail("swipe duration must not be negative");
             Vec2 a(static_cast<float>(v[0]), static_cast<float>(v[1]));
@@ -122,19 +122,14 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     // A swipe's later events may pass the start of the next lines.
     std::stable_sort(script.events.begin(), script.events.end(),
                      [](const TimedInputEvent& a, const TimedInputEvent& b) { return a.time < b.time; });
-    out = std::move(script);
-    return true;
+    return script;
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open input script (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, out, error);
+Result<InputScript> InputScript::Load(const std::string& path) {
+    auto bytes = storage::ReadFileBytes(path);
+    if (!bytes) return Error{path + ": cannot open input script (" + bytes.ErrorMessage() + ")"};
+    const auto& b = bytes.Value();
+    return Parse(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()), path);
 }
 
 std::string InputScript::FormatLine(const TimedInputEvent& e) {
@@ -179,17 +174,16 @@ InputRecorder::~InputRecorder() {
     Close();
 }
 
-bool InputRecorder::Open(const std::string& path, std::string& error) {
+Status InputRecorder::Open(const std::string& path) {
     Close();
     file_ = std::fopen(path.c_str(), "wx");
     if (!file_) {
-        error = errno == EEXIST ? path + ": already exists; the recorder will not overwrite it"
-                                : path + ": cannot create (" + std::strerror(errno) + ")";
-        return false;
+        return Error{errno == EEXIST ? path + ": already exists; the recorder will not overwrite it"
+                                     : path + ": cannot create (" + std::strerror(errno) + ")"};
     }
     std::fputs("# trooptrain input\n", file_);
     std::fflush(file_);
-    return true;
+    return Status::Ok();
 }
 
 void InputRecorder::Write(double time, const InputEvent& e) {

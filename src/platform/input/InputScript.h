@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/InputEvent.h"
+#include "platform/core/Result.h"
 #include "platform/input/Input.h"
 
 namespace tt {
@@ -34,9 +35,11 @@ struct TimedInputEvent {
 struct InputScript {
     std::vector<TimedInputEvent> events;  // in time order
 
-    /// Parses `text`; on failure returns false and sets `error` to "<source>:<line>: <reason>".
-    static bool Parse(std::string_view text, std::string_view source, InputScript& out, std::string& error);
-    static bool Load(const std::string& path, InputScript& out, std::string& error);
+    /// Parses `text`; a failure reads "<source>:<line>: <reason>".
+    static Result<InputScript> Parse(std::string_view text, std::string_view source);
+    /// Reads and parses a regular file; a pipe, a device or a folder is refused before reading,
+    /// so a wrong path never blocks the run.
+    static Result<InputScript> Load(const std::string& path);
     /// One primitive line per event, in the format above.
     std::string Serialize() const;
     static std::string FormatLine(const TimedInputEvent& e);
@@ -63,8 +66,8 @@ public:
     InputRecorder(const InputRecorder&) = delete;
     InputRecorder& operator=(const InputRecorder&) = delete;
 
-    /// Creates `path`; refuses (false, `error` set) when it exists or cannot be created.
-    bool Open(const std::string& path, std::string& error);
+    /// Creates `path`; refuses when it exists or cannot be created.
+    Status Open(const std::string& path);
     void Write(double time, const InputEvent& e);
     void Close();
     bool isOpen() const { return file_ != nullptr; }

@@ -25,8 +25,8 @@ void InputSystem::PlayScript(InputScript script) {
     player_.emplace(std::move(script));
 }
 
-bool InputSystem::Record(const std::string& path, std::string& error) {
-    return recorder_.Open(path, error);
+Status InputSystem::Record(const std::string& path) {
+    return recorder_.Open(path);
 }
 
 }  // namespace tt

@@ -22,8 +22,8 @@ public:
 
     /// Plays `script` from now on (times are engine unscaled time).
     void PlayScript(InputScript script);
-    /// Records every applied event to a new file; false with `error` when it cannot.
-    bool Record(const std::string& path, std::string& error);
+    /// Records every applied event to a new file; fails when the file exists or cannot be made.
+    Status Record(const std::string& path);
     bool scriptFinished() const { return !player_ || player_->finished(); }
 
 private:

@@ -11,7 +11,6 @@ std::array<std::string, kLayerCount>& Names() {
     static std::array<std::string, kLayerCount> names = [] {
         std::array<std::string, kLayerCount> n;
         n[Layers::kDefault] = "Default";
-        n[Layers::kDestructableWall] = "Destructable Wall";
         return n;
     }();
     return names;
@@ -61,6 +60,13 @@ int Layers::Define(std::string_view name) {
     return -1;
 }
 
+bool Layers::SetName(int layer, std::string_view name) {
+    if (layer <= kDefault || layer >= kLayerCount || name.empty()) return false;
+    if (int holder = NameToLayer(name); holder >= 0 && holder != layer) return false;
+    Names()[static_cast<size_t>(layer)] = std::string(name);
+    return true;
+}
+
 void Layers::SetCollision(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
     if (collide) {
@@ -76,7 +82,6 @@ void Layers::ResetToDefaults() {
     auto& names = Names();
     for (auto& n : names) n.clear();
     names[kDefault] = "Default";
-    names[kDestructableWall] = "Destructable Wall";
     for (auto& row : matrix_) row = 0xFFFFFFFFu;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Physics layers: 32 numbered layers with names, a mask type and the matrix of which layers may
 // touch. Names and matrix are project settings the game fills once at boot; they are global.
-// Layer 0 is "Default" and layer 1 "Destructable Wall"; the game defines its own with Define().
+// Layer 0 is "Default"; a game names the others with Define() or, at fixed numbers, SetName().
 
 #include <cstdint>
 #include <initializer_list>
@@ -44,7 +44,6 @@ void VisitLayerMask(FieldVisitor& v, const char* name, LayerMask& mask);
 class Layers {
 public:
     static constexpr int kDefault = 0;
-    static constexpr int kDestructableWall = 1;
 
     /// The layer called `name`, or -1.
     static int NameToLayer(std::string_view name);
@@ -53,6 +52,9 @@ public:
     /// The layer called `name`, giving it the lowest unnamed layer when new; -1 when the name is
     /// empty or all 32 layers are named.
     static int Define(std::string_view name);
+    /// Names `layer` (replacing its old name). Refused (false) for a layer outside 0..31, layer 0,
+    /// an empty name, or a name another layer holds.
+    static bool SetName(int layer, std::string_view name);
 
     /// Whether colliders on layers a and b may touch (triggers, contacts). All pairs may by default.
     static bool Collide(int a, int b) {
@@ -65,7 +67,7 @@ public:
         return a >= 0 && a < kLayerCount ? LayerMask(matrix_[a]) : LayerMask();
     }
 
-    /// Back to the two built-in names and a full matrix (tests, tools).
+    /// Back to "Default" as the only name and a full matrix (tests, tools).
     static void ResetToDefaults();
 
 private:

@@ -70,8 +70,8 @@ Font& Font::Default() {
     static bool tried = false;
     if (!tried) {
         tried = true;
-        std::string error;
-        if (!font.Load(kDefaultPath, &error, DefaultCacheFile())) Log::Error("font: " + error);
+        if (Status st = font.Load(kDefaultPath, DefaultCacheFile()); !st)
+            Log::Error("font: " + st.ErrorMessage());
     }
     return font;
 }
@@ -80,19 +80,15 @@ Font::~Font() {
     delete static_cast<stbtt_fontinfo*>(info_);
 }
 
-bool Font::Load(const std::string& path, std::string* error, const std::filesystem::path& cacheFile) {
+Status Font::Load(const std::string& path, const std::filesystem::path& cacheFile) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
-        return false;
-    }
+    if (!in) return Error{"cannot open " + path};
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto* info = new stbtt_fontinfo{};
     int offset = data.size() >= 4 ? stbtt_GetFontOffsetForIndex(data.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(info, data.data(), offset)) {
         delete info;
-        if (error) *error = path + ": not a TrueType font";
-        return false;
+        return Error{path + ": not a TrueType font"};
     }
     delete static_cast<stbtt_fontinfo*>(info_);
     ttf_ = std::move(data);
@@ -117,7 +113,7 @@ bool Font::Load(const std::string& path, std::string* error, const std::filesyst
     }
     loaded_ = true;
     ++version_;
-    return true;
+    return Status::Ok();
 }
 
 void Font::Bake(float bakeScale) {

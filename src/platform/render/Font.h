@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Result.h"
 
 namespace tt {
 
@@ -34,10 +35,10 @@ public:
     static Font& Default();
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    /// Loads and bakes; returns false with `error` set on a missing or malformed file. With a
+    /// Loads and bakes; an error on a missing or malformed file. With a
     /// cache file, the atlas baked for this very font file is read from it, and a missing, stale
     /// or damaged cache is baked again and rewritten (a cache that cannot be written is skipped).
-    bool Load(const std::string& path, std::string* error, const std::filesystem::path& cacheFile = {});
+    Status Load(const std::string& path, const std::filesystem::path& cacheFile = {});
     bool loaded() const { return loaded_; }
     /// Whether the last Load took its atlas from the cache file.
     bool atlasFromCache() const { return atlasFromCache_; }

@@ -7,9 +7,9 @@ namespace {
 class NullBackend final : public RenderBackend {
 public:
     void Render(const FrameData&) override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&, std::string& error) override {
-        error = "screen capture needs a window with a GL context (run with a display or under xvfb-run)";
-        return false;
+    Result<ScreenImage> ReadPixels() override {
+        return Error{
+            "screen capture needs a window with a GL context (run with a display or under xvfb-run)"};
     }
     bool isNull() const override { return true; }
 };

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -12,12 +11,18 @@
 
 namespace tt {
 
+/// A frame read back from the GPU: RGBA rows from the top.
+struct ScreenImage {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
+
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual void Render(const FrameData& frame) = 0;
-    /// The last rendered frame as RGBA rows from the top; false with `error` when unavailable.
-    virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) = 0;
+    /// The last rendered frame, or why there is none.
+    virtual Result<ScreenImage> ReadPixels() = 0;
     virtual bool isNull() const = 0;
     /// Draw calls the last Render issued to the GPU (0 for the null backend).
     virtual int drawCallsIssued() const { return 0; }

@@ -49,6 +49,12 @@ struct LineVertex {
 inline constexpr float kSpriteGlyph = -1.f;
 inline constexpr float kSpriteSoftDisc = 100.f;
 
+/// One draw of the on-top stage: a batch (instanceCount > 0) or a run of CameraPass::onTopText.
+struct OnTopDraw {
+    Batch batch;
+    uint32_t firstVertex = 0, vertexCount = 0;
+};
+
 struct CameraPass {
     Mat4 view{1}, projection{1};
     Vec3 position{0};
@@ -59,6 +65,9 @@ struct CameraPass {
     std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals
     std::vector<LineVertex> lines;           // triangles
     std::vector<SpriteVertex> text;          // world text glyphs
+    /// Objects marked WorldOverlay, drawn after all of the above with the depth test off.
+    std::vector<OnTopDraw> onTop;
+    std::vector<SpriteVertex> onTopText;
 };
 
 struct FrameData {

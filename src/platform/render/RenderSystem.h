@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -22,6 +23,10 @@ namespace tt {
 class Engine;
 class Window;
 class Camera;
+class Component;
+class MeshRenderer;
+class TextMesh;
+class WorldOverlay;
 
 class RenderSystem {
 public:
@@ -45,9 +50,9 @@ public:
     bool buildsFrames() const { return !isHeadless() || buildHeadlessFrames; }
 
     /// Writes the last drawn frame as a PNG (written to a temporary file, then renamed).
-    bool CaptureScreenshot(const std::string& path, std::string& error);
+    Status CaptureScreenshot(const std::string& path);
     /// The last drawn frame as RGBA rows from the top.
-    bool ReadScreen(std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
+    Result<ScreenImage> ReadScreen();
 
     /// Frame time, draw calls and objects in the top-left corner (the program toggles it).
     bool debugOverlayVisible = false;
@@ -66,6 +71,21 @@ private:
     void DrawParticles(const CameraView& view, CameraPass& pass);
     void DrawLines(CameraPass& pass);
     void DrawTexts(const CameraView& view, CameraPass& pass);
+    void DrawOnTop(const CameraView& view, CameraPass& pass);
+    // A renderer's instance, or false when it draws nothing in this view.
+    bool InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst, Bounds& worldBounds);
+    // A text's glyph quads appended to `out`, or false when it draws nothing in this view.
+    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out);
+    // The WorldOverlay objects and what they draw, gathered once a frame.
+    void GatherOnTop();
+    struct OnTopGroup {
+        const WorldOverlay* marker;
+        std::vector<const MeshRenderer*> renderers;
+        std::vector<const TextMesh*> texts;
+    };
+    std::vector<OnTopGroup> onTopGroups_;
+    std::vector<const Component*> onTopMembers_;  // sorted, for the world pass to skip
+    bool IsOnTop(const Component* c) const;
     void BuildShadows(const Camera* mainCam);
     void BuildOverlay();
     void BuildDebugOverlay(DrawList2D& list);
@@ -105,8 +125,7 @@ private:
     void FlushBuckets(std::vector<Batch>& opaque, std::vector<Batch>* transparent);
 };
 
-/// Writes RGBA rows (top first) as a PNG through a temporary file; false with `error` set.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-              std::string& error);
+/// Writes RGBA rows (top first) as a PNG through a temporary file.
+Status WritePng(const std::string& path, const ScreenImage& image);
 
 }  // namespace tt

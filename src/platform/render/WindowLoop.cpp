@@ -23,9 +23,8 @@ int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const 
         const auto start = std::chrono::steady_clock::now();
         engine.Frame(dt);
         if (!options.screenshotPath.empty() && Time::time + 1e-4f >= options.screenshotAt) {
-            std::string error;
-            if (!renderer.CaptureScreenshot(options.screenshotPath, error)) {
-                Log::Error("screenshot: " + error);
+            if (Status st = renderer.CaptureScreenshot(options.screenshotPath); !st) {
+                Log::Error("screenshot: " + st.ErrorMessage());
                 return 1;
             }
             Log::Info("screenshot written to " + options.screenshotPath);

@@ -108,7 +108,7 @@ const BrokenCase kBroken[] = {
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow, enemyarmy, goals)"},
+     "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale)"},
     {"goal field of no such name",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[goals]\natGoalColour = \"#00FF00\"\n", 7,
      "[goals] unknown field \"atGoalColour\" on FollowerTrigger"},

@@ -5,6 +5,7 @@
 #include "game/elements/CrashCrate.h"
 #include "game/elements/DestructabelWallManager.h"
 #include "game/elements/DestructableWallPart.h"
+#include "game/shared/GameLayers.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tt::game::testing {
@@ -101,7 +102,7 @@ TEST(DestructibleWallTest, APieceWearsDownByFourTenthsAHitAndKillsEverySoldier) 
     for (Case c : {Case{1.f, 3}, Case{0.3f, 1}, Case{0.8f, 2}}) {
         WallWorld w;
         GameObject* go = GameObject::Create("Piece");
-        go->layer = Layers::kDestructableWall;
+        go->layer = GameLayers::kDestructableWall;
         go->AddComponent<BoxCollider>();
         auto* rb = go->AddComponent<Rigidbody>();
         rb->isKinematic = true;
@@ -181,9 +182,9 @@ TEST(DestructibleWallTest, ACrateShattersItsPiecesJoinTheWallLayerAndItsGroupCan
     EXPECT_TRUE(crate->fracturedCrate->activeSelf());
     EXPECT_FALSE(crate->boxCollider->enabled());
     Transform* shard = crate->fracturedCrate->transform()->GetChild(0);
-    EXPECT_NE(shard->gameObject()->layer, Layers::kDestructableWall);
+    EXPECT_NE(shard->gameObject()->layer, GameLayers::kDestructableWall);
     w.Frames(8);
-    EXPECT_EQ(shard->gameObject()->layer, Layers::kDestructableWall);
+    EXPECT_EQ(shard->gameObject()->layer, GameLayers::kDestructableWall);
     EXPECT_TRUE(wall->IsBroken());
 }
 

@@ -2,9 +2,9 @@
 
 #include "GateFixture.h"
 #include "game/content/ElementTemplates.h"
-#include "game/content/GameLayers.h"
 #include "game/elements/MovableObs.h"
 #include "game/elements/Obstacle.h"
+#include "game/shared/GameLayers.h"
 
 using namespace tt;
 using namespace tt::game;

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "game/shared/GameLayers.h"
 #include "game/shared/Services.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Layers.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Component.h"
@@ -66,6 +68,29 @@ TEST(GameSystems, OptionsChooseTheSystems) {
         systems.engine.Frame(1.f / 60.f);
     }
     EXPECT_EQ(PhysicsWorld::Current(), nullptr) << "the world goes with its engine";
+}
+
+// The engine names only "Default"; the root fills in the game's layers at their fixed numbers,
+// whatever a previous world named there.
+TEST(GameSystems, NamesTheGameLayersAtTheirNumbers) {
+    Layers::ResetToDefaults();
+    ASSERT_EQ(Layers::Define("Leftover"), GameLayers::kDestructableWall);
+    Layers::SetCollision(GameLayers::kStickman, GameLayers::kTile, true);
+    {
+        GameSystems systems(SystemsOptions::None());
+        const std::pair<int, const char*> named[] = {{GameLayers::kDefault, "Default"},
+                                                     {GameLayers::kDestructableWall, "Destructable Wall"},
+                                                     {GameLayers::kTile, "Tile"},
+                                                     {GameLayers::kStickman, "Stickman"},
+                                                     {GameLayers::kBreakableWall, "Breakable Wall"}};
+        for (auto [layer, name] : named) EXPECT_EQ(Layers::LayerToName(layer), name) << layer;
+        EXPECT_EQ(Layers::NameToLayer("Leftover"), -1);
+        EXPECT_FALSE(Layers::Collide(GameLayers::kStickman, GameLayers::kTile));
+        EXPECT_TRUE(Layers::Collide(GameLayers::kStickman, GameLayers::kBreakableWall));
+        EXPECT_TRUE(Layers::Collide(GameLayers::kDestructableWall, GameLayers::kStickman))
+            << "loose wall pieces touch everything";
+    }
+    Layers::ResetToDefaults();
 }
 
 TEST(GameSystems, HeadlessRendererDrawsAtTheDesignSize) {

@@ -70,12 +70,11 @@ TEST(MixerOpenedLater, LoopsAndMusicSoundOnceTheDeviceOpens) {
     EXPECT_EQ(mixer->voices().size(), 3u);
     mixer->Stop(music);
     music = mixer->Start({clip, 0.5f, true, true});
-    std::string error;
-    if (!mixer->OpenDevice(&error)) GTEST_SKIP() << error;
+    if (Status opened = mixer->OpenDevice(); !opened) GTEST_SKIP() << opened.ErrorMessage();
     EXPECT_TRUE(mixer->IsPlaying(once)) << "bookkept, though silent";
     EXPECT_EQ(mixer->SoundingChannels(), 1) << "only the loop took a channel";
     EXPECT_TRUE(mixer->IsPlaying(music));
-    EXPECT_TRUE(mixer->OpenDevice()) << "a second call keeps the device";
+    EXPECT_TRUE(mixer->OpenDevice().IsOk()) << "a second call keeps the device";
     mixer->Stop(loop);
     EXPECT_EQ(mixer->SoundingChannels(), 0);
     mixer->Start({clip});
@@ -96,10 +95,28 @@ TEST(MixerOpenedLater, AnAudioSystemOpensItAtTheSecondFrame) {
     engine.Frame(1.f / 60.f);
     if (!mixer->deviceOpen()) {
         // Either the device failed to open at the second frame, or nothing tried.
-        std::string error;
-        ASSERT_FALSE(mixer->OpenDevice(&error)) << "the second frame did not open the device";
-        GTEST_SKIP() << error;
+        Status again = mixer->OpenDevice();
+        ASSERT_FALSE(again.IsOk()) << "the second frame did not open the device";
+        GTEST_SKIP() << again.ErrorMessage();
     }
+}
+
+// A driver that does not exist: the failure names a reason, stays the answer and the voices stay
+// bookkept.
+TEST(MixerOpenedLater, AFailedDeviceKeepsItsReasonAndStaysSilent) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    auto mixer = MixerAudioBackend::OpenLater({44100, 4, 512});
+    VoiceId loop = mixer->Start({test::MakeClip("c", 2.0), 1.f, true});
+    Status first = mixer->OpenDevice();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_FALSE(first.IsOk());
+    EXPECT_FALSE(first.ErrorMessage().empty());
+    Status second = mixer->OpenDevice();
+    EXPECT_FALSE(second.IsOk()) << "a failed device is not retried";
+    EXPECT_EQ(second.ErrorMessage(), first.ErrorMessage());
+    EXPECT_FALSE(mixer->deviceOpen());
+    EXPECT_TRUE(mixer->IsPlaying(loop));
+    EXPECT_EQ(mixer->SoundingChannels(), 0);
 }
 
 }  // namespace

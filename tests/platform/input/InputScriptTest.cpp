@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/scene/Engine.h"
+#include "support/TempFolder.h"
 
 namespace tt {
 namespace {
@@ -17,10 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 InputScript ParseOk(std::string_view text) {
-    InputScript s;
-    std::string error;
-    EXPECT_TRUE(InputScript::Parse(text, "t.input", s, error)) << error;
-    return s;
+    auto s = InputScript::Parse(text, "t.input");
+    EXPECT_TRUE(s.IsOk()) << s.ErrorMessage();
+    return s ? s.Value() : InputScript{};
 }
 
 TEST(InputScriptTest, ParsesEveryVerb) {
@@ -80,27 +82,37 @@ TEST(InputScriptTest, BadLinesGiveLocatedErrors) {
         {"1 down nan 2", "t.input:1: expected a number, found \"nan\""},
     };
     for (const Case& c : cases) {
-        InputScript s;
-        s.events.push_back({});
-        std::string error;
-        EXPECT_FALSE(InputScript::Parse(c.text, "t.input", s, error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(s.events.size(), 1u) << "output untouched on failure";
+        auto s = InputScript::Parse(c.text, "t.input");
+        ASSERT_FALSE(s.IsOk()) << c.text;
+        EXPECT_EQ(s.ErrorMessage(), c.error) << c.text;
     }
 }
 
-TEST(InputScriptTest, LoadReportsMissingFile) {
-    InputScript s;
-    std::string error;
-    EXPECT_FALSE(InputScript::Load("/nonexistent/dir/x.input", s, error));
-    EXPECT_NE(error.find("/nonexistent/dir/x.input: cannot open input script"), std::string::npos) << error;
-}
-
 struct RecordFixture : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("tt_input_" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempFolder temp{"tt-input"};
+    const fs::path& dir = temp.Path();
 };
+
+// Only a regular file is read: a pipe with no writer or a device would otherwise hold the run.
+TEST_F(RecordFixture, LoadRefusesWhatIsNotARegularFile) {
+    const fs::path fifo = dir / "pipe.input";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        fs::path path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {dir / "missing.input", "No such file or directory"},
+        {fifo, "not a regular file"},
+        {dir, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        auto s = InputScript::Load(c.path.string());
+        ASSERT_FALSE(s.IsOk()) << c.path;
+        EXPECT_EQ(s.ErrorMessage(), c.path.string() + ": cannot open input script (" + c.reason + ")");
+    }
+}
 
 // Plays a script through an engine with a recorder attached and returns the per-frame pointer
 // state, so a replay of the recording can be compared frame by frame.
@@ -109,9 +121,9 @@ std::vector<std::string> PlayAndRecord(const InputScript& script, const std::str
     Engine engine;
     InputSystem input(engine);
     input.PlayScript(script);
-    std::string error;
     if (!recordPath.empty()) {
-        EXPECT_TRUE(input.Record(recordPath, error)) << error;
+        Status recording = input.Record(recordPath);
+        EXPECT_TRUE(recording.IsOk()) << recording.ErrorMessage();
     }
     std::vector<std::string> trace;
     for (int f = 0; f < frames; ++f) {
@@ -131,9 +143,9 @@ TEST_F(RecordFixture, RecordingReplaysFrameForFrame) {
     std::string path = (dir / "session.input").string();
     auto original = PlayAndRecord(script, path, 80);
 
-    InputScript recorded;
-    std::string error;
-    ASSERT_TRUE(InputScript::Load(path, recorded, error)) << error;
+    auto loaded = InputScript::Load(path);
+    ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+    const InputScript& recorded = loaded.Value();
     EXPECT_EQ(recorded.events.size(), script.events.size());
     auto replay = PlayAndRecord(recorded, "", 80);
     EXPECT_EQ(replay, original);
@@ -146,15 +158,17 @@ TEST_F(RecordFixture, RecorderRefusesToOverwrite) {
     std::string path = (dir / "taken.input").string();
     { std::ofstream(path) << "keep me\n"; }
     InputRecorder rec;
-    std::string error;
-    EXPECT_FALSE(rec.Open(path, error));
-    EXPECT_EQ(error, path + ": already exists; the recorder will not overwrite it");
+    Status opened = rec.Open(path);
+    EXPECT_FALSE(opened.IsOk());
+    EXPECT_EQ(opened.ErrorMessage(), path + ": already exists; the recorder will not overwrite it");
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "keep me");
-    EXPECT_FALSE(rec.Open((dir / "no/such/dir.input").string(), error));
-    EXPECT_NE(error.find("cannot create"), std::string::npos);
+    opened = rec.Open((dir / "no/such/dir.input").string());
+    EXPECT_FALSE(opened.IsOk());
+    EXPECT_NE(opened.ErrorMessage().find("cannot create"), std::string::npos);
+    EXPECT_FALSE(rec.isOpen());
 }
 
 }  // namespace

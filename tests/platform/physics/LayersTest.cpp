@@ -18,18 +18,44 @@ protected:
 
 TEST_F(LayersTest, BuiltInAndDefinedNames) {
     EXPECT_EQ(Layers::NameToLayer("Default"), 0);
-    EXPECT_EQ(Layers::NameToLayer("Destructable Wall"), Layers::kDestructableWall);
+    EXPECT_EQ(Layers::LayerToName(1), "") << "the engine names no layer but Default";
     EXPECT_EQ(Layers::NameToLayer("Stickman"), -1);
+    ASSERT_TRUE(Layers::SetName(2, "Crates"));
     int s = Layers::Define("Stickman");
-    EXPECT_EQ(s, 2);  // the lowest unnamed layer
+    EXPECT_EQ(s, 1);  // the lowest unnamed layer
     EXPECT_EQ(Layers::Define("Stickman"), s);
     EXPECT_EQ(Layers::LayerToName(s), "Stickman");
     EXPECT_EQ(Layers::LayerToName(31), "");
     EXPECT_EQ(Layers::LayerToName(32), "");
     EXPECT_EQ(Layers::LayerToName(-1), "");
     EXPECT_EQ(Layers::Define(""), -1);
+    EXPECT_EQ(Layers::NameToLayer("Crates"), 2);
     for (int i = 3; i < kLayerCount; ++i) EXPECT_EQ(Layers::Define("L" + std::to_string(i)), i);
     EXPECT_EQ(Layers::Define("one too many"), -1);
+}
+
+TEST_F(LayersTest, SetNameNamesAFixedNumberOnce) {
+    struct Case {
+        int layer;
+        const char* name;
+        bool ok;
+        const char* why;
+    };
+    ASSERT_TRUE(Layers::SetName(5, "Walls"));
+    const Case cases[] = {
+        {5, "Walls", true, "the same name again"},
+        {7, "Walls", false, "another layer holds the name"},
+        {0, "Ground", false, "Default stays"},
+        {32, "Far", false, "out of range"},
+        {-1, "Neg", false, "out of range"},
+        {6, "", false, "empty name"},
+        {5, "Bricks", true, "a layer takes a new name"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Layers::SetName(c.layer, c.name), c.ok) << c.why;
+    EXPECT_EQ(Layers::LayerToName(5), "Bricks");
+    EXPECT_EQ(Layers::NameToLayer("Walls"), -1);
+    EXPECT_EQ(Layers::LayerToName(0), "Default");
+    EXPECT_EQ(Layers::LayerToName(7), "");
 }
 
 TEST_F(LayersTest, MasksAndMatrix) {

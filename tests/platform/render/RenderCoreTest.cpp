@@ -222,9 +222,9 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     EXPECT_NE(renderer.DebugLine().find("  13 draw calls"), std::string::npos) << renderer.DebugLine();
     EXPECT_TRUE(DrawList2D::Screen().empty());
 
-    std::string error;
-    EXPECT_FALSE(renderer.CaptureScreenshot("/tmp/never.png", error));
-    EXPECT_NE(error.find("needs a window"), std::string::npos);
+    Status shot = renderer.CaptureScreenshot("/tmp/never.png");
+    EXPECT_FALSE(shot);
+    EXPECT_NE(shot.ErrorMessage().find("needs a window"), std::string::npos);
 
     // Disabling a renderer or its object takes it out of the frame.
     auto gates = FindObjectsOfType<TextMesh>();
@@ -254,10 +254,19 @@ TEST(FontTest, MeasuresLinesAndWidths) {
         << "the division sign has a glyph";
     EXPECT_GT(MeasureText("\xFF", 32).x, 0.f) << "invalid UTF-8 shows the replacement glyph";
 
-    Font broken;
-    std::string error;
-    EXPECT_FALSE(broken.Load("/nonexistent.ttf", &error));
-    EXPECT_EQ(error, "cannot open /nonexistent.ttf");
+    const std::string notAFont = TT_SOURCE_DIR "/content/README.md";
+    const struct {
+        std::string path;
+        std::string error;
+    } broken[] = {{"/nonexistent.ttf", "cannot open /nonexistent.ttf"},
+                  {notAFont, notAFont + ": not a TrueType font"}};
+    for (const auto& b : broken) {
+        Font f;
+        Status st = f.Load(b.path);
+        EXPECT_FALSE(st) << b.path;
+        EXPECT_EQ(st.ErrorMessage(), b.error);
+        EXPECT_FALSE(f.loaded());
+    }
 }
 
 }  // namespace
@@ -275,7 +284,7 @@ TEST(FontAtlasCache, ReusedWhileItMatchesAndBakedAgainOtherwise) {
     const std::string other = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
     Font baked;
-    ASSERT_TRUE(baked.Load(Font::kDefaultPath, nullptr));
+    ASSERT_TRUE(baked.Load(Font::kDefaultPath));
     auto sameAsBaked = [&](const Font& f) {
         return f.atlas() == baked.atlas() && f.atlasHeight() == baked.atlasHeight() &&
                f.Measure("Troop Train 1234 \xC3\x97", 32) == baked.Measure("Troop Train 1234 \xC3\x97", 32);
@@ -308,8 +317,8 @@ TEST(FontAtlasCache, ReusedWhileItMatchesAndBakedAgainOtherwise) {
     for (const Step& s : steps) {
         s.before();
         Font f;
-        std::string error;
-        ASSERT_TRUE(f.Load(s.font, &error, cache)) << s.what << ": " << error;
+        Status st = f.Load(s.font, cache);
+        ASSERT_TRUE(st) << s.what << ": " << st.ErrorMessage();
         EXPECT_EQ(f.atlasFromCache(), s.fromCache) << s.what;
         if (std::string(s.font) == Font::kDefaultPath) {
             EXPECT_TRUE(sameAsBaked(f)) << s.what;
@@ -318,7 +327,7 @@ TEST(FontAtlasCache, ReusedWhileItMatchesAndBakedAgainOtherwise) {
 
     // A cache that cannot be written costs nothing but the bake.
     Font f;
-    ASSERT_TRUE(f.Load(Font::kDefaultPath, nullptr, dir / "missing" / "atlas.cache"));
+    ASSERT_TRUE(f.Load(Font::kDefaultPath, dir / "missing" / "atlas.cache"));
     EXPECT_FALSE(f.atlasFromCache());
     EXPECT_TRUE(sameAsBaked(f));
     std::filesystem::remove_all(dir);

@@ -7,6 +7,7 @@
 #include "platform/render/RenderTestScene.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
+#include "platform/render/WorldOverlay.h"
 
 #include <SDL.h>
 
@@ -47,8 +48,11 @@ protected:
     }
     void Capture() {
         engine_->Frame(1.f / 60.f);
-        std::string error;
-        ASSERT_TRUE(renderer_->ReadScreen(pixels_, width_, height_, error)) << error;
+        Result<ScreenImage> image = renderer_->ReadScreen();
+        ASSERT_TRUE(image) << image.ErrorMessage();
+        pixels_ = std::move(image.Value().rgba);
+        width_ = image.Value().width;
+        height_ = image.Value().height;
     }
     // Pixel at screen coordinates with y up, as Camera::WorldToScreenPoint gives.
     Rgb At(Vec2 p) const {
@@ -89,8 +93,8 @@ TEST_F(RenderPixelTest, SmallSceneShowsSkyGateTextAndShadow) {
         << renderer_->DebugLine();
     const std::string shot = std::string(TT_SCREENSHOT_DIR) + "/render-test-scene.png";
     std::filesystem::create_directories(std::filesystem::path(shot).parent_path());
-    std::string error;
-    EXPECT_TRUE(renderer_->CaptureScreenshot(shot, error)) << error;
+    Status st = renderer_->CaptureScreenshot(shot);
+    EXPECT_TRUE(st) << st.ErrorMessage();
 
     // The clear colour fills the top corner (beyond the last row of tiles).
     Rgb corner = At(Vec2(2, height_ - 3));
@@ -152,6 +156,29 @@ TEST_F(RenderPixelTest, OverlayDrawsOnTopInSubmissionOrder) {
     EXPECT_TRUE(isColor(At(Vec2(90, 250)), 0, 0, 0)) << "beyond the fill amount";
     EXPECT_TRUE(isColor(At(Vec2(250, 250)), 1, 1, 0));
     EXPECT_TRUE(isColor(At(Vec2(205, 205)), 0, 0, 0)) << "the circle's corner is empty";
+}
+
+// A label marked to draw on top shows through the wall in front of it; an unmarked one does not.
+TEST_F(RenderPixelTest, MarkedLabelShowsThroughTheWallInFrontOfIt) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto unlit = [](Color c) {
+        MaterialPtr m = MakeMaterial(c);
+        m->EnableKeyword("UNLIT");
+        return m;
+    };
+    AddMesh("Wall", nullptr, primitives::Box(), unlit(Color(1, 0, 0, 1)), Vec3(0, 0, 0), Vec3(6, 4, 0.2f));
+    GameObject* marked = AddMesh("Marked", nullptr, primitives::Box(), unlit(Color(0, 0, 1, 1)),
+                                 Vec3(-1, 0, 2), Vec3(1, 1, 0.05f));
+    marked->AddComponent<WorldOverlay>();
+    AddMesh("Plain", nullptr, primitives::Box(), unlit(Color(0, 1, 0, 1)), Vec3(1, 0, 2), Vec3(1, 1, 0.05f));
+    Capture();
+    Rgb onTop = At(*cam, Vec3(-1, 0, 2));
+    Rgb hidden = At(*cam, Vec3(1, 0, 2));
+    EXPECT_GT(onTop.b, 0.9f) << onTop.r << " " << onTop.g << " " << onTop.b;
+    EXPECT_LT(onTop.r, 0.1f);
+    EXPECT_GT(hidden.r, 0.9f) << "the wall covers the unmarked one";
+    EXPECT_LT(hidden.g, 0.1f);
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ protected:
     }
     void Capture() {
         engine->Frame(1.f / 60.f);
-        std::string error;
-        ASSERT_TRUE(renderer->ReadScreen(pixels, width, height, error)) << error;
+        Result<ScreenImage> image = renderer->ReadScreen();
+        ASSERT_TRUE(image) << image.ErrorMessage();
+        pixels = std::move(image.Value().rgba);
+        width = image.Value().width;
+        height = image.Value().height;
     }
     Color At(Vec2 p) const {
         int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
@@ -80,8 +83,8 @@ protected:
     void Save(const std::string& name) {
         const std::string path = std::string(TT_SCREENSHOT_DIR) + "/" + name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::string error;
-        EXPECT_TRUE(renderer->CaptureScreenshot(path, error)) << error;
+        Status st = renderer->CaptureScreenshot(path);
+        EXPECT_TRUE(st) << st.ErrorMessage();
     }
     Vec2 Centre() const { return {Screen::width * 0.5f, Screen::height * 0.5f}; }
 

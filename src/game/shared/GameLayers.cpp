@@ -1,4 +1,4 @@
-#include "game/content/GameLayers.h"
+#include "game/shared/GameLayers.h"
 
 #include <string>
 
@@ -11,7 +11,8 @@ void GameLayers::Define() {
         int layer;
         const char* name;
     };
-    static constexpr Named kNames[] = {{kTile, "Tile"},
+    static constexpr Named kNames[] = {{kDestructableWall, kDestructableWallName},
+                                       {kTile, "Tile"},
                                        {kTrain, "Train"},
                                        {kFollower, "Follower"},
                                        {kStickman, "Stickman"},
@@ -23,14 +24,15 @@ void GameLayers::Define() {
                                        {kBonus, "Bonus"},
                                        {kBreakableWall, "Breakable Wall"}};
     for (const Named& n : kNames) {
-        const int got = Layers::Define(n.name);
-        if (got != n.layer)
-            Log::Info(std::string("layer \"") + n.name + "\" is number " + std::to_string(got) +
-                      ", expected " + std::to_string(n.layer));
+        if (!Layers::SetName(n.layer, n.name))
+            Log::Info(std::string("layer \"") + n.name + "\" cannot be number " + std::to_string(n.layer) +
+                      ": layer " + std::to_string(Layers::NameToLayer(n.name)) + " holds the name");
     }
-    // Tiles, gates and walls are found by queries; only these pairs need trigger events.
+    // Tiles, gates and walls are found by queries; only these pairs need trigger events. The
+    // destructible pieces keep touching everything.
     for (const Named& a : kNames)
-        for (int b = 2; b < kLayerCount; ++b) Layers::SetCollision(a.layer, b, false);
+        for (int b = kTile; b < kLayerCount; ++b)
+            if (a.layer != kDestructableWall) Layers::SetCollision(a.layer, b, false);
     Layers::SetCollision(kStickman, kEnemy, true);
     Layers::SetCollision(kStickman, kObstacle, true);
     Layers::SetCollision(kEnemy, kObstacle, true);

@@ -1,6 +1,7 @@
 #pragma once
-// The game's physics layers and which of them touch. Named once (Define is idempotent); the level
-// builder and every template use these numbers, so masks on templates and in level files agree.
+// The game's physics layers and which of them touch. Named at fixed numbers (Define is idempotent);
+// the level builder and every template use these numbers, so masks on templates and in level
+// files agree.
 
 #include "platform/physics/Layers.h"
 
@@ -8,7 +9,9 @@ namespace tt::game {
 
 struct GameLayers {
     static constexpr int kDefault = Layers::kDefault;
-    static constexpr int kDestructableWall = Layers::kDestructableWall;
+    /// Loose pieces of destructible walls and crates.
+    static constexpr int kDestructableWall = 1;
+    static constexpr const char* kDestructableWallName = "Destructable Wall";
     static constexpr int kTile = 2;
     static constexpr int kTrain = 3;     // the head car
     static constexpr int kFollower = 4;  // tail cars
@@ -22,7 +25,8 @@ struct GameLayers {
     /// Breakable walls: apart from kWall, whose colliders take away the tile under them.
     static constexpr int kBreakableWall = 12;
 
-    /// Names the layers and sets the collision matrix; safe to call again.
+    /// Names the layers and sets the collision matrix; safe to call again. The composition root
+    /// calls it at start.
     static void Define();
     static LayerMask Mask(int layer) { return LayerMask::Of(layer); }
 };

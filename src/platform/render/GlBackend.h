@@ -1,0 +1,69 @@
+#pragma once
+// The OpenGL 3.3 backend's state, shared by its files (one concept each): programs, render
+// targets, meshes on the GPU, the shadow pass and the frame's draw order. Only the backend's own
+// sources include this; everyone else goes through RenderBackend.
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Result.h"
+#include "platform/render/RenderBackend.h"
+
+namespace tt::gl {
+
+/// A linked program from two built-in shader bodies, or the compiler's or linker's log.
+Result<GLuint> LinkProgram(const char* vertexBody, const char* fragmentBody);
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint32_t version = 0;
+    GLsizei indexCount = 0;
+    int lastUsedFrame = 0;
+};
+
+class GlBackend final : public RenderBackend {
+public:
+    Status Init();
+    ~GlBackend() override;
+
+    bool isNull() const override { return false; }
+    int drawCallsIssued() const override { return drawCalls_; }
+    void Render(const FrameData& f) override;
+    Result<ScreenImage> ReadPixels() override;
+
+private:
+    // Render targets (GlTargets.cpp).
+    void FreeTargets();
+    void EnsureTargets(int w, int h);
+
+    // Meshes on the GPU (GlMeshes.cpp).
+    GpuMesh& Prepare(const Mesh& mesh);
+    void FreeMesh(GpuMesh& m);
+    void PurgeMeshes();
+    void DrawBatch(const Batch& b);
+
+    // Shadow map (GlShadows.cpp).
+    void DrawShadows(const FrameData& f);
+
+    // The frame (GlBackend.cpp).
+    void UploadAtlas();
+    void DrawCamera(const FrameData& f, const CameraPass& pass, bool shadows);
+    void DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj);
+    void UseSpriteProgram(const Mat4& viewProj);
+    void DrawOnTop(const CameraPass& pass, const Mat4& viewProj);
+
+    int drawCalls_ = 0;
+    GLuint lit_ = 0, shadow_ = 0, sprite_ = 0, line_ = 0;
+    GLuint instanceBuffer_ = 0, spriteBuffer_ = 0, lineBuffer_ = 0, spriteVao_ = 0, lineVao_ = 0;
+    GLuint atlas_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
+    GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0,
+           resolveDepth_ = 0;
+    int width_ = 0, height_ = 0, samples_ = -1, shadowSize_ = 0, atlasVersion_ = -1, frameNo_ = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes_;
+};
+
+}  // namespace tt::gl

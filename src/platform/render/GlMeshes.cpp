@@ -1,0 +1,104 @@
+// Meshes on the GPU: uploaded on first use and on change, freed when unused, drawn instanced.
+
+#include <cstddef>
+
+#include "platform/render/GlBackend.h"
+
+namespace tt::gl {
+
+namespace {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Vec4 color;
+};
+
+}  // namespace
+
+GpuMesh& GlBackend::Prepare(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    g.lastUsedFrame = frameNo_;
+    if (g.vao && g.version == mesh.version()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.version = mesh.version();
+    std::vector<MeshVertex> verts(mesh.vertices().size());
+    const bool hasN = mesh.normals().size() == verts.size(), hasUV = mesh.uv().size() == verts.size(),
+               hasC = mesh.colors().size() == verts.size();
+    for (size_t i = 0; i < verts.size(); ++i) {
+        verts[i].position = mesh.vertices()[i];
+        verts[i].normal = hasN ? mesh.normals()[i] : Vec3(0, 1, 0);
+        verts[i].uv = hasUV ? mesh.uv()[i] : Vec2(0);
+        Color c = hasC ? mesh.colors()[i] : Color::White();
+        verts[i].color = Vec4(c.r, c.g, c.b, c.a);
+    }
+    GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(uint32_t)),
+                 mesh.triangles().data(), usage);
+    const GLsizei stride = sizeof(MeshVertex);
+    auto attr = [&](GLuint loc, int n, size_t offset) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    };
+    attr(0, 3, offsetof(MeshVertex, position));
+    attr(1, 3, offsetof(MeshVertex, normal));
+    attr(2, 2, offsetof(MeshVertex, uv));
+    attr(3, 4, offsetof(MeshVertex, color));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    for (GLuint k = 4; k <= 10; ++k) {
+        glEnableVertexAttribArray(k);
+        glVertexAttribDivisor(k, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.triangles().size());
+    return g;
+}
+
+void GlBackend::DrawBatch(const Batch& b) {
+    GpuMesh& g = Prepare(*b.mesh);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + k * sizeof(Vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
+    ++drawCalls_;
+}
+
+void GlBackend::FreeMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+}
+
+void GlBackend::PurgeMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frameNo_ - it->second.lastUsedFrame > 120) {
+            FreeMesh(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace tt::gl
