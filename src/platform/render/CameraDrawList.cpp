@@ -73,6 +73,7 @@ bool RenderSystem::InstanceOf(const MeshRenderer& r, const CameraView& view, Ins
     inst.params =
         Vec4(mat.GetFloat("_EdgeWidth"), mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
              r.receiveShadows ? 1.f : 0.f, 0.f);
+    inst.wind = mat.HasVector("_wind_dir") ? Vec4(Vec3(mat.GetVector("_wind_dir")), 0.f) : Vec4(0);
     return true;
 }
 

@@ -162,6 +162,7 @@ void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shad
     glUniform3f(glGetUniformLocation(lit_, "uLightColor"), f.lightColor.r, f.lightColor.g, f.lightColor.b);
     glUniform3f(glGetUniformLocation(lit_, "uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
     glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), f.shadowStrength);
+    glUniform1f(glGetUniformLocation(lit_, "uTime"), f.time);
     glUniform4f(glGetUniformLocation(lit_, "uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b,
                 f.fogColor.a);
     glUniform2f(glGetUniformLocation(lit_, "uFogRange"), f.fogStart, f.fogEnd);
