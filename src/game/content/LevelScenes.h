@@ -27,4 +27,9 @@ void RegisterLevelScenes(const std::filesystem::path& levelsFolder);
 /// The managers, camera, light and panels every level scene carries.
 void BuildLevelCommon();
 
+class GameManager;
+/// The rig on the manager's cameras: the player camera's loose follow, the fit of every virtual
+/// camera to the screen's shape and the main camera's depth texture.
+void BuildCameraRig(GameManager& gm);
+
 }  // namespace tt::game
