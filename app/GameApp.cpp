@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include "FrameStatsLog.h"
+#include "LiveReload.h"
 
 #include <chrono>
 #include <iostream>
@@ -168,6 +169,9 @@ int RunGame(const RunOptions& opt) {
         std::unique_ptr<Window> window = std::move(opened.Value());
         window->onInput = [](const InputEvent& e) { Input::Push(e); };
         RenderSystem& renderer = systems.StartRenderer(std::move(window));
+        // A designer edits the level while it runs: a saved file reloads it.
+        const auto liveReload = std::make_shared<LiveReload>(content / "levels");
+        LiveReload::Install(engine, liveReload);
         if (!engine.scenes().LoadNow(first)) return 1;
         WindowLoopOptions loop;
         loop.maxFrames = opt.frames;

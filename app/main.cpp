@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Autoplay.h"
 #include "GameApp.h"
 #include "LevelSolver.h"
 #include "game/content/CatalogueTool.h"
@@ -113,6 +114,34 @@ bool CheckOptions(const RawOptions& raw, tt::app::RunOptions& opt) {
     return true;
 }
 
+/// `--autoplay N`: checked like the other options; it plays from the save alone, so the options
+/// that pick a level, feed input or stop the run early are refused with it.
+int Autoplay(const CLI::App& app, const std::string& count, const RawOptions& raw, tt::app::RunOptions& opt) {
+    auto n = WholeNumber<int>(count);
+    if (!n || *n < 1 || *n > 10000) {
+        std::cerr << "trooptrain: --autoplay: must be a number of levels from 1 to 10000\n";
+        return 2;
+    }
+    if (!opt.headless) {
+        std::cerr << "trooptrain: --autoplay: needs --headless\n";
+        return 2;
+    }
+    for (const char* other : {"--level", "--input", "--record", "--frames", "--until-end", "--screenshot",
+                              "--at", "--instant-win-at", "--window", "--uncapped", "--dump-scene",
+                              "--frame-stats", "--physics-stats", "--nav-stats"})
+        if (app.count(other) > 0) {
+            std::cerr << "trooptrain: --autoplay: cannot be combined with " << other << "\n";
+            return 2;
+        }
+    if (!CheckOptions(raw, opt)) return 2;
+    tt::app::AutoplayOptions autoplay;
+    autoplay.levels = *n;
+    autoplay.dataDir = opt.dataDir;
+    autoplay.seed = opt.seed;
+    autoplay.levelsFolder = std::filesystem::path(TT_CONTENT_DIR) / "levels";
+    return tt::app::RunAutoplay(autoplay, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +173,9 @@ int main(int argc, char** argv) {
                 return "expected WIDTHxHEIGHT, each from 240 to 8192 (e.g. 1080x2340)";
             return {};
         });
+    std::string autoplayCount;
+    app.add_option("--autoplay", autoplayCount,
+                   "Headless: play the next N levels of the save with the solver's plans (1 to 10000)");
     app.add_flag("--dump-scene", opt.dumpScene, "Print the scene hierarchy at the end of the run");
     app.add_flag("--physics-stats", opt.physicsStats, "Print a physics statistics line at the end");
     app.add_flag("--nav-stats", opt.navStats, "Print a navigation statistics line at the end");
@@ -226,6 +258,7 @@ int main(int argc, char** argv) {
         return tt::app::RunSolve(solveLevel, solveScript.empty() ? std::nullopt : std::optional(solveScript),
                                  solveOptions, std::cout, std::cerr);
     }
+    if (!autoplayCount.empty() || app.count("--autoplay") > 0) return Autoplay(app, autoplayCount, raw, opt);
     if (!CheckOptions(raw, opt)) return 2;
     tt::Log::SetEchoToStderr(true);
     return tt::app::RunGame(opt);

@@ -1,5 +1,6 @@
 #include "game/content/BootScene.h"
 
+#include "game/flow/CanvasScaleOnly.h"
 #include "game/flow/GameData.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SplashManager.h"
@@ -13,6 +14,7 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 
@@ -51,7 +53,10 @@ void BuildBoot(const BootOptions& options) {
     data->AddComponent<GameData>();
 
     Canvas* canvas = ui::CreateCanvas("Splash Canvas", {1080, 1920}, 0.f);
-    ui::CreateImage("Background", canvas->transform(), {0, 0}, {1080, 2400}, Color(0.16f, 0.5f, 0.86f));
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
+    ui::CreateImage("Background", canvas->transform(), {0, 0}, {1080, 2400}, Color(0.16f, 0.5f, 0.86f))
+        ->rectTransform()
+        ->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     ui::CreateText("Title", canvas->transform(), "TROOP TRAIN", 120, {0, 250}, {1000, 160});
     ui::CreateImage("Bar Back", canvas->transform(), {0, -300}, {700, 48}, Color(0, 0, 0, 0.35f));
     Image* bar =

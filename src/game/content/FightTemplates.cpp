@@ -10,6 +10,7 @@
 #include "game/elements/CustomRotator.h"
 #include "game/elements/FinalGateTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LockCameraX.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
@@ -177,6 +178,9 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
         if (gm->fightCamera) {
             gm->fightCamera->transform()->SetPosition(fightSpot + Vec3(0, 10.5f, -9.f));
             gm->fightCamera->transform()->SetEulerAngles({46, 0, 0});
+            // Centred on the arena, also while it follows the soldiers on into the bonus phase.
+            if (!gm->fightCamera->GetComponent<LockCameraX>())
+                gm->fightCamera->AddComponent<LockCameraX>()->m_XPosition = fightSpot.x;
         }
     }
 

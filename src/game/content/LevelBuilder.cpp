@@ -2,20 +2,27 @@
 
 #include "game/effects/TimeSlow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "game/content/CrowdTemplate.h"
 #include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WorldScenery.h"
+#include "game/crowd/CrowdArmy.h"
 #include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/crowd/TouchInputHandler.h"
+#include "game/flow/CameraScale.h"
+#include "game/flow/CanvasScaleOnly.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LockCameraY.h"
 #include "game/meta/ThemeManager.h"
 #include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
@@ -27,6 +34,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiFactory.h"
 
 namespace tt::game {
@@ -48,6 +56,21 @@ void ApplyManager(const LevelDesc& desc, const char* table, Component* c) {
     if (!c) return;
     if (const auto* settings = desc.Manager(table))
         for (const FieldSetting& s : *settings) Apply(*c, s, std::string("[") + table + "]");
+}
+
+/// The player camera's loose follow: a band of one and a third tiles either side of its resting
+/// distance behind the train, a pull-in two tiles to the side, its height pinned; [camerafollow]
+/// overrides the band.
+void WirePlayerCameraRig(const LevelDesc& desc, GameManager& gm, VirtualCamera& cam, Vec3 trainStart) {
+    if (CustomVcamFollow* follow = gm.myVCamFollow.get()) {
+        const float rest = std::fabs(cam.followOffset.z);
+        follow->followLowerBound = std::max(rest - 2.f, 0.f);
+        follow->followUpperBound = rest + 2.f;
+        follow->followSideBound = 3.f;
+        ApplyManager(desc, "camerafollow", follow);
+    }
+    if (!cam.gameObject()->GetComponent<LockCameraY>())
+        cam.gameObject()->AddComponent<LockCameraY>()->m_YPosition = trainStart.y + cam.followOffset.y;
 }
 
 /// Fields a placed element needs to work in this scene, set before the file's own.
@@ -93,14 +116,26 @@ void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
     train.tailPrefab = car;
 }
 
-void BuildTapSurface(PlayerControllerTrain* train) {
+void BuildTapSurface(PlayerControllerTrain* train, CrowdArmy* crowd) {
     Canvas* canvas = ui::CreateCanvas("Tap Canvas", {1080, 1920}, 0.f, 0);
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
+    // The whole screen, whatever its shape.
     Image* surface =
         ui::CreateImage("Tap Surface", canvas->transform(), {0, 0}, {1080, 2400}, Color(0, 0, 0, 0));
+    surface->rectTransform()->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     surface->gameObject()->AddComponent<InputManager>();
 
     auto* touch = GameObject::Create("Touch Input")->AddComponent<TouchInputHandler>();
     if (train) train->FollowSwipes(*touch);
+    if (crowd) crowd->FollowSwipes(*touch);
+}
+
+/// In a crowd level the gates and the final gate answer the soldiers themselves.
+void CrowdSceneDefaults(GameObject& placed, const std::string& kind) {
+    if (kind != "gate" && kind != "final") return;
+    if (Component* c = FindFieldOwner(placed, "trainLayer"))
+        SetFieldByName(*c, "trainLayer",
+                       FieldValue(static_cast<int64_t>(GameLayers::Mask(GameLayers::kStickman).value)));
 }
 
 }  // namespace
@@ -124,11 +159,17 @@ void BuildLevel(const LevelDesc& desc) {
     trainRoot->SetActive(false);
 
     PlayerControllerTrain* train = nullptr;
+    CrowdArmy* crowd = nullptr;
+    const bool isCrowdLevel = desc.controller == LevelController::Crowd;
     Vec3 finalPos(0);
     bool hasFinal = false;
     std::vector<GameObject*> placedEnemies;
     for (const Placement& p : desc.placements) {
         const std::string& kind = desc.entries[p.entry].kind;
+        if (kind == "start" && isCrowdLevel) {
+            if (!crowd) crowd = PlaceCrowd(desc, desc.CellPosition(p.col, p.row), trainRoot->transform());
+            continue;
+        }
         if (kind == "start") {
             if (train) continue;
             GameObject* head = PlaceEntry(desc, p, trainRoot->transform());
@@ -139,6 +180,7 @@ void BuildLevel(const LevelDesc& desc) {
         GameObject* placed =
             PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
         if (placed && (kind == "enemy" || kind == "giant")) placedEnemies.push_back(placed);
+        if (placed && isCrowdLevel) CrowdSceneDefaults(*placed, kind);
         if (kind == "final") {
             finalPos = desc.CellPosition(p.col, p.row);
             hasFinal = true;
@@ -179,21 +221,23 @@ void BuildLevel(const LevelDesc& desc) {
         ApplyManager(desc, "game", gm);
         gm->levelType = desc.type;
         gm->gameMode = desc.mode;
-        if (gm->playerCamera && train)
+        Transform* followed = train ? train->transform() : crowd ? crowd->centre.get() : nullptr;
+        if (gm->playerCamera && followed)
             if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>()) {
-                cam->follow = train->transform();
+                cam->follow = followed;
                 cam->followOffset = Vec3(0, 9.5f, -8.f);
                 cam->damping = Vec3(0.4f, 0.6f, 0.5f);
                 cam->fieldOfView = 60.f;
                 ApplyManager(desc, "camera", cam);
-                gm->playerCamera->transform()->SetPosition(train->transform()->position() +
-                                                           cam->followOffset);
+                gm->playerCamera->transform()->SetPosition(followed->position() + cam->followOffset);
                 gm->playerCamera->transform()->SetEulerAngles({42, 0, 0});
                 if (gm->cameraBrain) {
                     gm->cameraBrain->transform()->SetPosition(gm->playerCamera->transform()->position());
                     gm->cameraBrain->transform()->SetEulerAngles({42, 0, 0});
                 }
+                WirePlayerCameraRig(desc, *gm, *cam, followed->position());
             }
+        if (gm->cameraBrain) ApplyManager(desc, "camerascale", gm->cameraBrain->GetComponent<CameraScale>());
     }
     // The wall camera rides closer behind the train, so a wall fight fills the screen.
     if (gm && gm->wallCamera && train)
@@ -202,6 +246,9 @@ void BuildLevel(const LevelDesc& desc) {
             cam->followOffset = Vec3(0, 7.f, -6.5f);
             cam->damping = Vec3(0.4f, 0.6f, 0.5f);
             gm->wallCamera->transform()->SetPosition(train->transform()->position() + cam->followOffset);
+            // Soldiers climbing a wall must not lift the view.
+            gm->wallCamera->AddComponent<LockCameraY>()->m_YPosition =
+                train->transform()->position().y + cam->followOffset.y;
         }
     ApplyManager(desc, "upgrades", UpgradeData::sharedInstance.get());
     ApplyManager(desc, "boss", BossManager::sharedInstance.get());
@@ -219,7 +266,7 @@ void BuildLevel(const LevelDesc& desc) {
     BuildWorldScenery(desc);
 
     if (train && desc.Manager("goals")) UseLevelTailCar(desc, *train);
-    BuildTapSurface(train);
+    BuildTapSurface(train, crowd);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();
 }
 

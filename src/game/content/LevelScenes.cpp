@@ -5,11 +5,16 @@
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelFile.h"
 #include "game/content/LevelUi.h"
+#include "game/flow/CameraDepthEnabler.h"
+#include "game/flow/CameraScale.h"
+#include "game/flow/CanvasScaleOnly.h"
+#include "game/flow/CustomVcamFollow.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/ThemeManager.h"
 #include "game/ui/UIManager.h"
 #include "game/units/BossManager.h"
 #include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraRecomposer.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -61,12 +66,35 @@ void BuildLevelCommon() {
         return go;
     };
     gm->playerCamera = vcam("Player Camera", {0, 9, -8}, {40, 0, 0}, 60);
-    gm->myVCamFollow = gm->playerCamera->GetComponent<VirtualCamera>();
     gm->fightCamera = vcam("Fight Camera", {0, 14, -10}, {48, 0, 0}, 65);
     gm->winCamera = vcam("Win Camera", {0, 8, -6}, {35, 0, 0}, 55);
     gm->wallCamera = vcam("Wall Camera", {0, 8, -7}, {38, 0, 0}, 60);
     gm->bonusCratesCamera = vcam("Bonus Crates Camera", {0, 10, -9}, {35, 0, 0}, 60);
     gm->castleRaidCamera = vcam("Castle Raid Camera", {0, 12, -10}, {35, 0, 0}, 60);
+    BuildCameraRig(*gm);
+}
+
+void BuildCameraRig(GameManager& gm) {
+    GameObject* main = gm.cameraBrain.get();
+    if (!main) return;
+    // The player camera trails the train loosely: its recomposer is driven by the follow controller,
+    // which lives on an object of its own so that switching cameras never ends its routine.
+    if (GameObject* player = gm.playerCamera.get()) {
+        auto* follow = GameObject::Create("Player Camera Follow")->AddComponent<CustomVcamFollow>();
+        follow->myVcam = player->GetComponent<VirtualCamera>();
+        follow->myRecomposer = player->AddComponent<CameraRecomposer>();
+        gm.myVCamFollow = follow;
+    }
+    // Every scene is framed for 9:16: the virtual cameras' fields of view follow the screen's shape.
+    auto* scale = main->AddComponent<CameraScale>();
+    scale->isHasVirtualCam = true;
+    scale->isAdjustFovOnly = true;
+    scale->isTargetPortrait = true;
+    for (const Ref<GameObject>& cam : {gm.winCamera, gm.wallCamera, gm.fightCamera, gm.bonusCratesCamera,
+                                       gm.castleRaidCamera, gm.playerCamera})
+        if (cam)
+            if (auto* v = cam->GetComponent<VirtualCamera>()) scale->myVirtualCamera.emplace_back(v);
+    main->AddComponent<CameraDepthEnabler>();
 }
 
 SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file) {
@@ -87,16 +115,9 @@ SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file) {
     return [read] { BuildLevel(read->desc); };
 }
 
-void BuildLevelProblems(const std::string& level, const std::string& problems) {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->backgroundColor = Color(0.12f, 0.12f, 0.16f);
-    Transform* root = ui::CreateCanvas("Problems Canvas", {1080, 1920}, 0.f, 10)->transform();
-    ui::CreateText("Title", root, "Level " + level + " cannot be loaded", 54, {0, 800}, {1000, 100},
-                   Color(1.f, 0.8f, 0.2f));
-    // The first lines, each cut to what fits; the log holds them all.
+std::vector<std::string> ProblemLines(const std::string& problems, size_t maxLines) {
     std::vector<std::string> lines;
-    for (size_t at = 0; at < problems.size() && lines.size() < 24;) {
+    for (size_t at = 0; at < problems.size() && lines.size() < maxLines;) {
         size_t end = problems.find('\n', at);
         if (end == std::string::npos) end = problems.size();
         std::string line = problems.substr(at, end - at);
@@ -106,6 +127,19 @@ void BuildLevelProblems(const std::string& level, const std::string& problems) {
         lines.push_back(line);
         at = end + 1;
     }
+    return lines;
+}
+
+void BuildLevelProblems(const std::string& level, const std::string& problems) {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->backgroundColor = Color(0.12f, 0.12f, 0.16f);
+    Canvas* canvas = ui::CreateCanvas("Problems Canvas", {1080, 1920}, 0.f, 10);
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
+    Transform* root = canvas->transform();
+    ui::CreateText("Title", root, "Level " + level + " cannot be loaded", 54, {0, 800}, {1000, 100},
+                   Color(1.f, 0.8f, 0.2f));
+    const std::vector<std::string> lines = ProblemLines(problems, 24);
     for (size_t i = 0; i < lines.size(); ++i)
         ui::CreateText("Problem " + std::to_string(i + 1), root, lines[i], 28,
                        {0, 680.f - 56.f * static_cast<float>(i)}, {1040, 56}, Color::White());

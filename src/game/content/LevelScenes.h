@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/scene/SceneManager.h"
 
@@ -13,6 +14,10 @@ namespace tt::game {
 /// gives way to a scene that shows the problems.
 SceneManager::Builder LevelSceneBuilder(const std::filesystem::path& file);
 
+/// The first `maxLines` lines of `problems` ("file:line: message" lines) as a screen shows them:
+/// "line N: message", each cut to what fits (the log holds them whole).
+std::vector<std::string> ProblemLines(const std::string& problems, size_t maxLines);
+
 /// A scene with a camera and the first lines of `problems` on screen; no game runs in it.
 void BuildLevelProblems(const std::string& level, const std::string& problems);
 
@@ -21,5 +26,10 @@ void RegisterLevelScenes(const std::filesystem::path& levelsFolder);
 
 /// The managers, camera, light and panels every level scene carries.
 void BuildLevelCommon();
+
+class GameManager;
+/// The rig on the manager's cameras: the player camera's loose follow, the fit of every virtual
+/// camera to the screen's shape and the main camera's depth texture.
+void BuildCameraRig(GameManager& gm);
 
 }  // namespace tt::game

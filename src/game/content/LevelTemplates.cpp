@@ -21,6 +21,7 @@
 #include "game/crowd/TroopsHolder.h"
 #include "game/effects/Jellyfier.h"
 #include "game/elements/AnimationTrigger.h"
+#include "game/flow/LookAtCamera.h"
 #include "game/meta/ThemeApplier.h"
 #include "game/shared/GameLayers.h"
 #include "game/units/SoldierRig.h"
@@ -35,6 +36,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/WorldOverlay.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -202,6 +204,8 @@ struct CountPanel {
 
 CountPanel BuildCountPanel(Transform* parent, Vec3 pos) {
     GameObject* panel = Node("Troops Count Canvas", parent, pos);
+    // The count is read at a glance: over gate signs and scenery alike.
+    panel->AddComponent<WorldOverlay>();
     AddMesh("Back", panel->transform(), primitives::RoundedBox(Vec3(1.f, 0.5f, 0.04f), 0.12f), Colors().panel,
             {0, 0, 0.05f});
     GameObject* label = Node("Troops Count Text", panel->transform(), {0, 0, -0.01f});
@@ -309,7 +313,8 @@ GameObject* MakeHeadCarTemplate(GameObject* tailCar, GameObject* soldier) {
     box->SetSize({1.2f, 1.f, 1.2f});
     box->SetCenter({0, 0.5f, 0});
     TroopsHolder* holder = AddHolder(root, 4, 3, 3, true);
-    CountPanel count = BuildCountPanel(root->transform(), {0, 1.25f, 0.55f});
+    // Low at the back of the car: the soldiers on it and the recruit on the tile ahead stay in view.
+    CountPanel count = BuildCountPanel(root->transform(), {0, 0.4f, -0.85f});
     GameObject* puff = Puff("End Move PS", root->transform());
 
     auto* train = root->AddComponent<PlayerControllerTrain>();
@@ -380,7 +385,11 @@ GameObject* MakeGiantTemplate() {
 
 GameObject* MakeCountPanelTemplate() {
     GameObject* root = Engine::Get().CreateTemplate(templates::kCountPanel);
-    BuildCountPanel(root->transform(), Vec3(0));
+    // The root faces the camera; the panel turned about inside it shows the camera its readable side.
+    root->AddComponent<LookAtCamera>();
+    GameObject* face = Node("Face", root->transform());
+    face->transform()->SetLocalEulerAngles({0, 180, 0});
+    BuildCountPanel(face->transform(), Vec3(0));
     return root;
 }
 

@@ -1,5 +1,6 @@
 #include "game/content/LevelUi.h"
 
+#include "game/flow/CanvasScaleOnly.h"
 #include "game/ui/HideOnGameStart.h"
 #include "game/ui/LevelItemManager.h"
 #include "game/ui/UIManager.h"
@@ -15,9 +16,10 @@
 
 namespace tt::game {
 
-// Panels are laid out on a 1080-wide canvas that follows the screen's width; its height is the
-// screen's (1920 at 9:16, 2340 on a tall phone), so every element is anchored to the edge it
-// belongs to. Buttons are at least 110 units (55 px on a 540-wide screen) on their short side.
+// Panels are laid out on a 1080 x 1920 canvas that follows the screen's width on screens narrower
+// than 9:16 (its height is then the screen's: 2340 on a tall phone) and the height on wider ones
+// (its width grows: 1440 on a 3:4 tablet), so every element is anchored to the edge it belongs to.
+// Buttons are at least 110 units (55 px on a 540-wide screen) on their short side.
 
 namespace {
 
@@ -388,6 +390,7 @@ void BuildHand(UIManager& uim, Transform* root) {
 
 UIManager* BuildLevelUi() {
     Canvas* canvas = ui::CreateCanvas("Level Canvas", {1080, 1920}, 0.f, 10);
+    canvas->gameObject()->AddComponent<CanvasScaleOnly>();
     Transform* root = canvas->transform();
     auto* uim = GameObject::Create("UIManager")->AddComponent<UIManager>();
     // Later siblings draw on top: the upgrade panel covers the menu, settings cover both.

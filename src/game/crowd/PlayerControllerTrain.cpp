@@ -713,7 +713,11 @@ void PlayerControllerTrain::FailToBreakWall(MoveDirection dirToMove, bool isSpec
     temporaryStopSwipes = true;
     ForEachHolder([isSpecialRbWall](TroopsHolder& h) { h.RetrieveAllTroops(isSpecialRbWall); });
     SuddenMovement(Opposite(dirToMove));
-    if (VirtualCamera* cam = PlayerVcam()) cam->InvalidatePreviousState();
+    GameManager* gm = GameManager::sharedInstance.get();
+    if (CustomVcamFollow* follow = gm ? gm->myVCamFollow.get() : nullptr)
+        follow->ForceFollow();
+    else if (VirtualCamera* cam = PlayerVcam())
+        cam->InvalidatePreviousState();
 }
 
 void PlayerControllerTrain::WallBroken(MoveDirection dirToMove, bool isSpecialRbWall) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/flow/CustomVcamFollow.h"
 #include "game/shared/GameTypes.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Event.h"
@@ -92,8 +93,8 @@ public:
     Ref<GameObject> winCamera;
     Ref<GameObject> wallCamera;
     std::vector<Ref<GameObject>> allCamera;
-    /// The player camera's follow controller; the walls snap it back onto the train.
-    Ref<VirtualCamera> myVCamFollow;
+    /// The player camera's follow controller; a wall that holds pulls the camera in through it.
+    Ref<CustomVcamFollow> myVCamFollow;
     Vec3 finalFightPosition{0};
     Ref<Transform> playerTroopsParent;
     Ref<GameObject> conffetiParent;

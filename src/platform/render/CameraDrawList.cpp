@@ -12,6 +12,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/TextMesh.h"
+#include "platform/render/WorldOverlay.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace tt {
@@ -49,31 +51,42 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
 
     DrawLines(pass);
     DrawTexts(view, pass);
+    DrawOnTop(view, pass);
+}
+
+bool RenderSystem::InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst,
+                              Bounds& worldBounds) {
+    const Mesh* mesh = r.mesh();
+    if (!mesh || mesh->triangles().empty()) return false;
+    const Mat4& m = r.transform()->localToWorldMatrix();
+    worldBounds = mesh->bounds().Transformed(m);
+    if (!view.frustum.Sphere(worldBounds.center, glm::length(worldBounds.extents))) {
+        ++stats_.culled;
+        return false;
+    }
+    const MaterialPtr& matPtr = r.sharedMaterial() ? r.sharedMaterial() : DefaultMaterial();
+    const Material& mat = *matPtr;
+    inst.model = m;
+    inst.color = ToVec(mat.color);
+    inst.emission = mat.IsKeywordEnabled("_EMISSION") ? mat.GetVector("_EmissionColor") : Vec4(0);
+    inst.emission.w = mat.IsKeywordEnabled("UNLIT") ? 1.f : 0.f;
+    inst.params =
+        Vec4(mat.GetFloat("_EdgeWidth"), mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
+             r.receiveShadows ? 1.f : 0.f, 0.f);
+    inst.wind = mat.HasVector("_wind_dir") ? Vec4(Vec3(mat.GetVector("_wind_dir")), 0.f) : Vec4(0);
+    return true;
 }
 
 void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
     const float blobY = RenderSettings::blobShadowHeight + 0.01f;
     for (MeshRenderer* r : RenderRegistry<MeshRenderer>::items()) {
         if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
-        const Mesh* mesh = r->mesh();
-        if (!mesh || mesh->triangles().empty()) continue;
-        const Mat4& m = r->transform()->localToWorldMatrix();
-        Bounds wb = mesh->bounds().Transformed(m);
-        if (!view.frustum.Sphere(wb.center, glm::length(wb.extents))) {
-            ++stats_.culled;
-            continue;
-        }
-        const MaterialPtr& matPtr = r->sharedMaterial() ? r->sharedMaterial() : DefaultMaterial();
-        const Material& mat = *matPtr;
+        if (IsOnTop(r)) continue;
         InstanceData inst;
-        inst.model = m;
-        inst.color = ToVec(mat.color);
-        inst.emission = mat.IsKeywordEnabled("_EMISSION") ? mat.GetVector("_EmissionColor") : Vec4(0);
-        inst.emission.w = mat.IsKeywordEnabled("UNLIT") ? 1.f : 0.f;
-        inst.params = Vec4(mat.GetFloat("_EdgeWidth"),
-                           mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
-                           r->receiveShadows ? 1.f : 0.f, 0.f);
-        Bucket& b = BucketFor(mesh, mat.blend, mat.renderQueue);
+        Bounds wb;
+        if (!InstanceOf(*r, view, inst, wb)) continue;
+        const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *DefaultMaterial();
+        Bucket& b = BucketFor(r->mesh(), mat.blend, mat.renderQueue);
         if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
         b.instances.push_back(inst);
         ++stats_.renderers;
@@ -172,33 +185,111 @@ void RenderSystem::DrawLines(CameraPass& pass) {
     }
 }
 
-void RenderSystem::DrawTexts(const CameraView& view, CameraPass& pass) {
-    // World text.
+bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out) {
+    if (tm.text.empty()) return false;
     const Font& font = Font::Default();
-    for (TextMesh* tm : RenderRegistry<TextMesh>::items()) {
-        if (tm->text.empty()) continue;
-        Transform* t = tm->transform();
-        Mat4 m = t->localToWorldMatrix();
-        if (tm->faceCamera) m = math::TRS(t->position(), view.rotation, t->lossyScale());
-        Vec3 origin(m[3]);
-        if (!view.frustum.Sphere(
-                origin, tm->characterSize * static_cast<float>(tm->text.size()) * glm::length(Vec3(m[0]))))
-            continue;
-        ++stats_.texts;
-        float size = tm->characterSize;
-        Vec2 extent = font.Measure(tm->text, size);
-        float firstBaseline = extent.y * 0.5f - font.Ascent(size);
-        SpriteVertex proto{};
-        proto.color = ToVec(tm->color);
-        proto.outlineColor = ToVec(tm->outlineColor);
-        proto.params =
-            Vec4(kSpriteGlyph, std::min(tm->outlineWidth * Font::kBakeSize, Font::kSpread - 1.f), 1, 0);
-        for (const GlyphQuad& g : font.Layout(tm->text, size, tm->alignment)) {
-            Vec3 corners[4] = {Vec3(m * Vec4(g.min.x, g.min.y + firstBaseline, 0, 1)),
-                               Vec3(m * Vec4(g.max.x, g.min.y + firstBaseline, 0, 1)),
-                               Vec3(m * Vec4(g.max.x, g.max.y + firstBaseline, 0, 1)),
-                               Vec3(m * Vec4(g.min.x, g.max.y + firstBaseline, 0, 1))};
-            PushQuad(pass.text, corners, g.uvMin, g.uvMax, proto);
+    Transform* t = tm.transform();
+    Mat4 m = t->localToWorldMatrix();
+    if (tm.faceCamera) m = math::TRS(t->position(), view.rotation, t->lossyScale());
+    Vec3 origin(m[3]);
+    if (!view.frustum.Sphere(origin,
+                             tm.characterSize * static_cast<float>(tm.text.size()) * glm::length(Vec3(m[0]))))
+        return false;
+    float size = tm.characterSize;
+    Vec2 extent = font.Measure(tm.text, size);
+    float firstBaseline = extent.y * 0.5f - font.Ascent(size);
+    SpriteVertex proto{};
+    proto.color = ToVec(tm.color);
+    proto.outlineColor = ToVec(tm.outlineColor);
+    proto.params = Vec4(kSpriteGlyph, std::min(tm.outlineWidth * Font::kBakeSize, Font::kSpread - 1.f), 1, 0);
+    for (const GlyphQuad& g : font.Layout(tm.text, size, tm.alignment)) {
+        Vec3 corners[4] = {Vec3(m * Vec4(g.min.x, g.min.y + firstBaseline, 0, 1)),
+                           Vec3(m * Vec4(g.max.x, g.min.y + firstBaseline, 0, 1)),
+                           Vec3(m * Vec4(g.max.x, g.max.y + firstBaseline, 0, 1)),
+                           Vec3(m * Vec4(g.min.x, g.max.y + firstBaseline, 0, 1))};
+        PushQuad(out, corners, g.uvMin, g.uvMax, proto);
+    }
+    ++stats_.texts;
+    return true;
+}
+
+void RenderSystem::DrawTexts(const CameraView& view, CameraPass& pass) {
+    for (TextMesh* tm : RenderRegistry<TextMesh>::items())
+        if (!IsOnTop(tm)) AppendText(*tm, view, pass.text);
+}
+
+void RenderSystem::GatherOnTop() {
+    onTopGroups_.clear();
+    onTopMembers_.clear();
+    for (WorldOverlay* marker : RenderRegistry<WorldOverlay>::items()) {
+        OnTopGroup group{marker, {}, {}};
+        // Only what the world pass would draw: enabled, on active objects.
+        for (MeshRenderer* r : marker->gameObject()->GetComponentsInChildren<MeshRenderer>())
+            if (r->enabled() && r->shadowCastingMode != ShadowCastingMode::ShadowsOnly)
+                group.renderers.push_back(r);
+        for (TextMesh* t : marker->gameObject()->GetComponentsInChildren<TextMesh>())
+            if (t->enabled()) group.texts.push_back(t);
+        onTopMembers_.insert(onTopMembers_.end(), group.renderers.begin(), group.renderers.end());
+        onTopMembers_.insert(onTopMembers_.end(), group.texts.begin(), group.texts.end());
+        onTopGroups_.push_back(std::move(group));
+    }
+    std::sort(onTopMembers_.begin(), onTopMembers_.end());
+    // A marker inside another's subtree would draw its members twice.
+    onTopMembers_.erase(std::unique(onTopMembers_.begin(), onTopMembers_.end()), onTopMembers_.end());
+}
+
+bool RenderSystem::IsOnTop(const Component* c) const {
+    return !onTopMembers_.empty() && std::binary_search(onTopMembers_.begin(), onTopMembers_.end(), c);
+}
+
+void RenderSystem::DrawOnTop(const CameraView& view, CameraPass& pass) {
+    if (onTopGroups_.empty()) return;
+    std::vector<std::pair<float, const OnTopGroup*>> order;
+    order.reserve(onTopGroups_.size());
+    for (const OnTopGroup& g : onTopGroups_)
+        order.emplace_back(glm::dot(g.marker->transform()->position() - pass.position, view.forward), &g);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a.second->marker->order != b.second->marker->order)
+            return a.second->marker->order < b.second->marker->order;
+        return a.first > b.first;
+    });
+    std::vector<const Component*> drawn;  // a member of nested markers draws once, with the first
+    auto firstTime = [&](const Component* c) {
+        if (std::find(drawn.begin(), drawn.end(), c) != drawn.end()) return false;
+        drawn.push_back(c);
+        return true;
+    };
+    for (const auto& [depth, group] : order) {
+        for (const MeshRenderer* r : group->renderers) {
+            InstanceData inst;
+            Bounds wb;
+            if (!firstTime(r) || !InstanceOf(*r, view, inst, wb)) continue;
+            const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *DefaultMaterial();
+            OnTopDraw d;
+            d.batch.mesh = r->mesh();
+            d.batch.blend = mat.blend;
+            d.batch.renderQueue = mat.renderQueue;
+            d.batch.firstInstance = static_cast<uint32_t>(frame_.instances.size());
+            d.batch.instanceCount = 1;
+            d.batch.sortDepth = depth;
+            frame_.instances.push_back(inst);
+            stats_.triangles += static_cast<int>(r->mesh()->triangles().size() / 3);
+            ++stats_.renderers;
+            pass.onTop.push_back(d);
+        }
+        for (const TextMesh* t : group->texts) {
+            if (!firstTime(t)) continue;
+            const auto first = static_cast<uint32_t>(pass.onTopText.size());
+            if (!AppendText(*t, view, pass.onTopText)) continue;
+            OnTopDraw d;
+            d.firstVertex = first;
+            d.vertexCount = static_cast<uint32_t>(pass.onTopText.size()) - first;
+            // Texts of one group in a row share one draw.
+            if (!pass.onTop.empty() && pass.onTop.back().batch.instanceCount == 0 &&
+                pass.onTop.back().firstVertex + pass.onTop.back().vertexCount == first)
+                pass.onTop.back().vertexCount += d.vertexCount;
+            else
+                pass.onTop.push_back(d);
         }
     }
 }

@@ -162,6 +162,7 @@ void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shad
     glUniform3f(glGetUniformLocation(lit_, "uLightColor"), f.lightColor.r, f.lightColor.g, f.lightColor.b);
     glUniform3f(glGetUniformLocation(lit_, "uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
     glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), f.shadowStrength);
+    glUniform1f(glGetUniformLocation(lit_, "uTime"), f.time);
     glUniform4f(glGetUniformLocation(lit_, "uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b,
                 f.fogColor.a);
     glUniform2f(glGetUniformLocation(lit_, "uFogRange"), f.fogStart, f.fogEnd);
@@ -212,17 +213,55 @@ void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shad
         ++drawCalls_;
     }
     if (!pass.text.empty()) DrawSprites(pass.text, viewProj);
+    if (!pass.onTop.empty()) DrawOnTop(pass, viewProj);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
-void GlBackend::DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj) {
+void GlBackend::DrawOnTop(const CameraPass& pass, const Mat4& viewProj) {
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    if (!pass.onTopText.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.onTopText.size() * sizeof(SpriteVertex)),
+                     pass.onTopText.data(), GL_STREAM_DRAW);
+    }
+    for (const OnTopDraw& d : pass.onTop) {
+        if (d.batch.instanceCount > 0) {
+            glUseProgram(lit_);
+            // Only front faces: a closed mesh without depth would show its back through itself.
+            glEnable(GL_CULL_FACE);
+            if (d.batch.blend == BlendMode::Additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            DrawBatch(d.batch);
+            glDisable(GL_CULL_FACE);
+        } else if (d.vertexCount > 0) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            UseSpriteProgram(viewProj);
+            glBindVertexArray(spriteVao_);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex),
+                         static_cast<GLsizei>(d.vertexCount));
+            ++drawCalls_;
+        }
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void GlBackend::UseSpriteProgram(const Mat4& viewProj) {
     glUseProgram(sprite_);
     glUniformMatrix4fv(glGetUniformLocation(sprite_, "uViewProjection"), 1, GL_FALSE, &viewProj[0][0]);
     glUniform1f(glGetUniformLocation(sprite_, "uSpread"), static_cast<float>(Font::kSpread));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glUniform1i(glGetUniformLocation(sprite_, "uAtlas"), 0);
+}
+
+void GlBackend::DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj) {
+    UseSpriteProgram(viewProj);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),

@@ -53,6 +53,8 @@ private:
     void UploadAtlas();
     void DrawCamera(const FrameData& f, const CameraPass& pass, bool shadows);
     void DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj);
+    void UseSpriteProgram(const Mat4& viewProj);
+    void DrawOnTop(const CameraPass& pass, const Mat4& viewProj);
 
     int drawCalls_ = 0;
     GLuint lit_ = 0, shadow_ = 0, sprite_ = 0, line_ = 0;

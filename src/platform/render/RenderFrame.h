@@ -17,6 +17,7 @@ struct InstanceData {
     Vec4 color;
     Vec4 emission;  // rgb emission, w = 1 for unlit
     Vec4 params;    // x edge width, y edge darkening, z receives shadows, w unused
+    Vec4 wind{0};   // xyz the material's "_wind_dir" (zero: still), w unused
 };
 
 /// Renderers sharing a mesh and blend mode: one instanced draw call.
@@ -49,6 +50,12 @@ struct LineVertex {
 inline constexpr float kSpriteGlyph = -1.f;
 inline constexpr float kSpriteSoftDisc = 100.f;
 
+/// One draw of the on-top stage: a batch (instanceCount > 0) or a run of CameraPass::onTopText.
+struct OnTopDraw {
+    Batch batch;
+    uint32_t firstVertex = 0, vertexCount = 0;
+};
+
 struct CameraPass {
     Mat4 view{1}, projection{1};
     Vec3 position{0};
@@ -59,6 +66,9 @@ struct CameraPass {
     std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals
     std::vector<LineVertex> lines;           // triangles
     std::vector<SpriteVertex> text;          // world text glyphs
+    /// Objects marked WorldOverlay, drawn after all of the above with the depth test off.
+    std::vector<OnTopDraw> onTop;
+    std::vector<SpriteVertex> onTopText;
 };
 
 struct FrameData {
@@ -70,6 +80,8 @@ struct FrameData {
     Color fogColor{0, 0, 0, 0};
     float fogStart = 0, fogEnd = 1;
     float shadowStrength = 0;
+    /// Scaled game seconds, for animated materials (the wind's sway).
+    float time = 0;
     bool shadows = false;
     Mat4 lightViewProjection{1};
     std::vector<Batch> shadowCasters;

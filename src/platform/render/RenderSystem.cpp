@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Screen.h"
@@ -109,6 +110,7 @@ void RenderSystem::BuildFrame() {
 
     Light* light = Light::main();
     frame_.ambient = RenderSettings::ambientLight;
+    frame_.time = Time::time;
     frame_.fogColor = RenderSettings::fogColor;
     frame_.fogColor.a = RenderSettings::fog ? 1.f : 0.f;
     frame_.fogStart = RenderSettings::fogStartDistance;
@@ -128,6 +130,7 @@ void RenderSystem::BuildFrame() {
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Camera* mainCam = Camera::main();
     if (frame_.shadows) BuildShadows(mainCam ? mainCam : (cams.empty() ? nullptr : cams.front()));
+    GatherOnTop();
     for (Camera* cam : cams) {
         frame_.cameras.emplace_back();
         BuildCamera(*cam, frame_.cameras.back());
@@ -138,6 +141,7 @@ void RenderSystem::BuildFrame() {
     for (const CameraPass& p : frame_.cameras) {
         calls += static_cast<int>(p.opaque.size() + p.transparent.size());
         calls += !p.worldSprites.empty() + !p.lines.empty() + !p.text.empty();
+        calls += static_cast<int>(p.onTop.size());
         stats_.batches += static_cast<int>(p.opaque.size() + p.transparent.size());
     }
     calls += !frame_.overlay.empty();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -22,6 +23,10 @@ namespace tt {
 class Engine;
 class Window;
 class Camera;
+class Component;
+class MeshRenderer;
+class TextMesh;
+class WorldOverlay;
 
 class RenderSystem {
 public:
@@ -66,6 +71,21 @@ private:
     void DrawParticles(const CameraView& view, CameraPass& pass);
     void DrawLines(CameraPass& pass);
     void DrawTexts(const CameraView& view, CameraPass& pass);
+    void DrawOnTop(const CameraView& view, CameraPass& pass);
+    // A renderer's instance, or false when it draws nothing in this view.
+    bool InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst, Bounds& worldBounds);
+    // A text's glyph quads appended to `out`, or false when it draws nothing in this view.
+    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out);
+    // The WorldOverlay objects and what they draw, gathered once a frame.
+    void GatherOnTop();
+    struct OnTopGroup {
+        const WorldOverlay* marker;
+        std::vector<const MeshRenderer*> renderers;
+        std::vector<const TextMesh*> texts;
+    };
+    std::vector<OnTopGroup> onTopGroups_;
+    std::vector<const Component*> onTopMembers_;  // sorted, for the world pass to skip
+    bool IsOnTop(const Component* c) const;
     void BuildShadows(const Camera* mainCam);
     void BuildOverlay();
     void BuildDebugOverlay(DrawList2D& list);

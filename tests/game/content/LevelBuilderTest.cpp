@@ -15,10 +15,13 @@
 #include "game/elements/MovableObs.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LockCameraY.h"
 #include "game/shared/GameLayers.h"
+#include "platform/camera/CameraRecomposer.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/WorldOverlay.h"
 #include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -48,6 +51,8 @@ initialTroopsCount = 3
 isShowAIcountText = true
 [camera]
 followOffset = [0, 8, -7]
+[camerafollow]
+followSideBound = 4
 )";
 
 class LevelBuilderTest : public ::testing::Test {
@@ -76,6 +81,9 @@ TEST_F(LevelBuilderTest, SceneCarriesTheTaggedNodesTilesAndTrain) {
     ASSERT_TRUE(train->currentPointOnMap);
     EXPECT_EQ(train->currentPointOnMap->position(), Vec3(0));
     EXPECT_EQ(train->currentArmyCount, 3);
+    // The count panel draws over gate signs and scenery.
+    ASSERT_TRUE(train->troopsCountCanvas);
+    EXPECT_NE(train->troopsCountCanvas->gameObject()->GetComponent<WorldOverlay>(), nullptr);
     EXPECT_TRUE(NavSystem::Current()->isBaked());
 }
 
@@ -96,8 +104,17 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
     auto* cam = gm->playerCamera->GetComponent<VirtualCamera>();
     EXPECT_EQ(cam->GetFollow(), PlayerControllerTrain::sharedInstance->transform());
     EXPECT_EQ(cam->followOffset, Vec3(0, 8, -7));
-    // The walls reach the player camera's follow through the manager.
-    EXPECT_EQ(gm->myVCamFollow.get(), cam);
+    // The walls reach the player camera's follow controller through the manager; its band lies
+    // either side of the file's offset, the file's side bound wins, the camera's height is pinned.
+    CustomVcamFollow* follow = gm->myVCamFollow.get();
+    ASSERT_NE(follow, nullptr);
+    EXPECT_EQ(follow->myVcam.get(), cam);
+    EXPECT_EQ(follow->myRecomposer.get(), gm->playerCamera->GetComponent<CameraRecomposer>());
+    EXPECT_FLOAT_EQ(follow->followLowerBound, 5.f);
+    EXPECT_FLOAT_EQ(follow->followUpperBound, 9.f);
+    EXPECT_FLOAT_EQ(follow->followSideBound, 4.f);
+    ASSERT_NE(gm->playerCamera->GetComponent<LockCameraY>(), nullptr);
+    EXPECT_FLOAT_EQ(gm->playerCamera->GetComponent<LockCameraY>()->m_YPosition, 8.f);
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {

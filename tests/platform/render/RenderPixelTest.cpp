@@ -7,6 +7,7 @@
 #include "platform/render/RenderTestScene.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
+#include "platform/render/WorldOverlay.h"
 
 #include <SDL.h>
 
@@ -155,6 +156,79 @@ TEST_F(RenderPixelTest, OverlayDrawsOnTopInSubmissionOrder) {
     EXPECT_TRUE(isColor(At(Vec2(90, 250)), 0, 0, 0)) << "beyond the fill amount";
     EXPECT_TRUE(isColor(At(Vec2(250, 250)), 1, 1, 0));
     EXPECT_TRUE(isColor(At(Vec2(205, 205)), 0, 0, 0)) << "the circle's corner is empty";
+}
+
+// A label marked to draw on top shows through the wall in front of it; an unmarked one does not.
+TEST_F(RenderPixelTest, MarkedLabelShowsThroughTheWallInFrontOfIt) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto unlit = [](Color c) {
+        MaterialPtr m = MakeMaterial(c);
+        m->EnableKeyword("UNLIT");
+        return m;
+    };
+    AddMesh("Wall", nullptr, primitives::Box(), unlit(Color(1, 0, 0, 1)), Vec3(0, 0, 0), Vec3(6, 4, 0.2f));
+    GameObject* marked = AddMesh("Marked", nullptr, primitives::Box(), unlit(Color(0, 0, 1, 1)),
+                                 Vec3(-1, 0, 2), Vec3(1, 1, 0.05f));
+    marked->AddComponent<WorldOverlay>();
+    AddMesh("Plain", nullptr, primitives::Box(), unlit(Color(0, 1, 0, 1)), Vec3(1, 0, 2), Vec3(1, 1, 0.05f));
+    Capture();
+    Rgb onTop = At(*cam, Vec3(-1, 0, 2));
+    Rgb hidden = At(*cam, Vec3(1, 0, 2));
+    EXPECT_GT(onTop.b, 0.9f) << onTop.r << " " << onTop.g << " " << onTop.b;
+    EXPECT_LT(onTop.r, 0.1f);
+    EXPECT_GT(hidden.r, 0.9f) << "the wall covers the unmarked one";
+    EXPECT_LT(hidden.g, 0.1f);
+}
+
+// A material with "_wind_dir" sways its vertices along it with time, more the higher they stand
+// above the object's origin; the same mesh without it stays put.
+TEST_F(RenderPixelTest, WindMaterialSwaysTheTopAndKeepsTheRoot) {
+    Camera* cam = AddCamera(Vec3(0, 1, -6), Vec3(0, 1, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto unlit = [](Color c) {
+        MaterialPtr m = MakeMaterial(c);
+        m->EnableKeyword("UNLIT");
+        return m;
+    };
+    MaterialPtr windy = unlit(Color(0, 1, 0, 1));
+    windy->SetVector("_wind_dir", Vec4(1, 0, 0, 0));
+    // Stems 2 tall with their origins at mid-height: the bottom vertices stand below the pivot
+    // and stay, the top ones sway, so the sides lean from the ground up.
+    AddMesh("Windy", nullptr, primitives::Box(), windy, Vec3(-1, 1, 0), Vec3(0.2f, 2, 0.2f));
+    AddMesh("Still", nullptr, primitives::Box(), unlit(Color(0, 0, 1, 1)), Vec3(1, 1, 0),
+            Vec3(0.2f, 2, 0.2f));
+    // Mean x in pixels of the pixels of one colour channel along a row at world height y.
+    auto meanX = [&](float y, int channel) {
+        const int row = static_cast<int>(cam->WorldToScreenPoint(Vec3(0, y, 0)).y);
+        double sum = 0;
+        int n = 0;
+        for (int x = 0; x < width_; ++x) {
+            Rgb p = At(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(row) + 0.5f));
+            const float v = channel == 1 ? p.g : p.b;
+            if (v > 0.5f) {
+                sum += x;
+                ++n;
+            }
+        }
+        return n ? sum / n : -1.0;
+    };
+    Capture();
+    ASSERT_EQ(renderer_->lastFrame().instances.size(), 2u);
+    int withWind = 0;
+    for (const InstanceData& inst : renderer_->lastFrame().instances)
+        withWind += inst.wind == Vec4(1, 0, 0, 0);
+    EXPECT_EQ(withWind, 1) << "only the windy material's instance carries the wind";
+    const double topBefore = meanX(1.8f, 1), rootBefore = meanX(0.1f, 1), stillBefore = meanX(1.8f, 2);
+    engine_->Frame(0.7f);
+    Capture();
+    const double topAfter = meanX(1.8f, 1), rootAfter = meanX(0.1f, 1), stillAfter = meanX(1.8f, 2);
+    ASSERT_GT(topBefore, 0);
+    ASSERT_GT(stillBefore, 0);
+    EXPECT_GT(std::fabs(topAfter - topBefore), 3.0) << topBefore << " -> " << topAfter;
+    EXPECT_LT(std::fabs(rootAfter - rootBefore), 0.2 * std::fabs(topAfter - topBefore))
+        << "rooted at the ground";
+    EXPECT_EQ(stillAfter, stillBefore);
 }
 
 }  // namespace
