@@ -37,6 +37,7 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
     pass.position = cam.transform()->position();
     pass.viewport = cam.pixelRect();
     pass.clearColor = cam.backgroundColor;
+    pass.wantsDepthTexture = cam.depthTextureMode;
     const Quat camRot = cam.transform()->rotation();
     const CameraView view{Frustum(pass.projection * pass.view), cam.transform()->forward(),
                           camRot * Vec3(1, 0, 0), camRot * Vec3(0, 1, 0), camRot};

@@ -61,6 +61,8 @@ struct CameraPass {
     Vec3 position{0};
     Vec4 viewport{0};  // pixels
     Color clearColor;
+    /// The camera asked for a depth texture (Camera::depthTextureMode).
+    bool wantsDepthTexture = false;
     std::vector<Batch> opaque;
     std::vector<Batch> transparent;          // far to near
     std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals

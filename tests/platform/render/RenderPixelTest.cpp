@@ -231,6 +231,42 @@ TEST_F(RenderPixelTest, WindMaterialSwaysTheTopAndKeepsTheRoot) {
     EXPECT_EQ(stillAfter, stillBefore);
 }
 
+// A camera that asks for a depth texture gets its opaque depth each frame; one that does not
+// gets none, and turning the request off frees it.
+TEST_F(RenderPixelTest, DepthTextureOnlyForTheCameraThatAsks) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    AddMesh("Near", nullptr, primitives::Box(), MakeMaterial(Color(1, 1, 1, 1)), Vec3(0, 0, 0), Vec3(1));
+    Capture();
+    EXPECT_FALSE(renderer_->lastFrame().cameras.at(0).wantsDepthTexture);
+    Result<DepthImage> none = renderer_->ReadDepthTexture(0);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.ErrorMessage(), "camera 0 drew no depth texture in the last frame");
+
+    cam->depthTextureMode = true;
+    Capture();
+    EXPECT_TRUE(renderer_->lastFrame().cameras.at(0).wantsDepthTexture);
+    Result<DepthImage> depth = renderer_->ReadDepthTexture(0);
+    ASSERT_TRUE(depth) << depth.ErrorMessage();
+    const DepthImage& d = depth.Value();
+    ASSERT_EQ(d.width, width_);
+    ASSERT_EQ(d.height, height_);
+    auto at = [&](Vec2 p) {  // y up, as WorldToScreenPoint
+        const int x = std::clamp(static_cast<int>(p.x), 0, d.width - 1);
+        const int y = std::clamp(d.height - 1 - static_cast<int>(p.y), 0, d.height - 1);
+        return d.depth[static_cast<size_t>(y) * d.width + x];
+    };
+    // The box's front face at 4.5 units, in the projection's non-linear depth; nothing drawn is 1.
+    const Mat4 proj = cam->projectionMatrix();
+    const Vec4 clip = proj * Vec4(0, 0, -4.5f, 1);
+    const float expected = clip.z / clip.w * 0.5f + 0.5f;
+    EXPECT_NEAR(at(Vec2(cam->WorldToScreenPoint(Vec3(0, 0, -0.5f)))), expected, 1e-3f);
+    EXPECT_FLOAT_EQ(at(Vec2(2, 2)), 1.f);
+
+    cam->depthTextureMode = false;
+    Capture();
+    EXPECT_FALSE(renderer_->ReadDepthTexture(0));
+}
+
 }  // namespace
 }  // namespace tt
 
