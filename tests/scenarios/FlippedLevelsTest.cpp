@@ -80,13 +80,6 @@ Outcome Play(const std::filesystem::path& folder, const std::string& level, Inpu
     return o;
 }
 
-// Soldiers fill a car's spots in one fixed order, which a mirror cannot follow: where a hazard
-// picks off single soldiers (Level7's crates, Level8's sweeping bar) the mirrored run loses others.
-// Those levels are only checked to flip into valid files.
-bool PlaysTheSameMirrored(const std::string& level) {
-    return level != "Level7" && level != "Level8";
-}
-
 class FlippedLevel : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlippedLevel, ValidatesAndPlaysAsTheOriginalWithTheMirroredScript) {
@@ -99,7 +92,6 @@ TEST_P(FlippedLevel, ValidatesAndPlaysAsTheOriginalWithTheMirroredScript) {
     std::ostringstream out;
     EXPECT_EQ(game::RunValidate({(folder / (level + ".toml")).string()}, out, err), 0) << err.str();
 
-    if (!PlaysTheSameMirrored(level)) return;
     const Outcome original = Play(LevelsFolder(), level, ScriptOf(level));
     const Outcome flipped = Play(folder.Path(), level, Mirrored(ScriptOf(level)));
     EXPECT_TRUE(original.reachedGate) << level;
