@@ -12,6 +12,7 @@
 #include "game/content/LevelLimits.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/elements/MultiplierTrigger.h"
+#include "game/shared/MoveDirections.h"
 
 namespace tt::game {
 
@@ -201,6 +202,17 @@ void CheckWallWayOut(const LevelDesc& desc, const TileGrid& grid, const Placemen
     if (grid.TilesAt(p.col + step->second.first, p.row + step->second.second) == 0)
         problem(p.line, "the " + e.kind + " wall at " + Cell(p.col, p.row) + " has " + field + " " + dir +
                             ", which leads off the tiles");
+    // A block is run through the way it faces: its markers and pieces turn with its yaw.
+    if (e.kind == "breakable") return;
+    const MoveDirection faces = FacingOfYaw(e.yaw);
+    const char* facing = EnumNames<MoveDirection>::names[static_cast<int>(faces)];
+    if (dir != facing) {
+        static const std::map<std::string, int> kYaw = {
+            {"UP", 0}, {"RIGHT", 90}, {"DOWN", 180}, {"LEFT", -90}};
+        problem(p.line, "the " + e.kind + " wall at " + Cell(p.col, p.row) + " faces " + facing + " (yaw " +
+                            Num(e.yaw) + ") but its " + field + " is " + dir +
+                            "; turn it with yaw = " + std::to_string(kYaw.at(dir)));
+    }
 }
 
 void CheckCrowdLevel(const LevelDesc& desc, const ShapeInput& in, const ProblemSink& problem) {

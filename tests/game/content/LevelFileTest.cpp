@@ -84,6 +84,16 @@ const BrokenCase kBroken[] = {
      "directionNeeded = "
      "\"RIGHT\" }\n",
      4, "the breakable wall at column 2, row 2 has directionNeeded RIGHT, which leads off the tiles"},
+    {"block run through against the way it faces",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.S.\n\"\"\"\n[legend]\nx = { kind = \"destructible\", "
+     "yaw = 90, successDirection = \"UP\" }\n",
+     4,
+     "the destructible wall at column 2, row 2 faces RIGHT (yaw 90) but its successDirection is UP; turn it "
+     "with yaw = 0"},
+    {"block met sideways and turned to face its way through",
+     "name = \"Small\"\nmap = \"\"\"\n..F\nSc.\n\"\"\"\n[legend]\nc = { kind = \"crashcrate\", yaw = 90, "
+     "successDirection = \"RIGHT\" }\n",
+     0, nullptr},
     {"wall whose way through leads onto a tile",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.b.\n.S.\n\"\"\"\n[legend]\nb = { kind = \"breakable\" }\n", 0,
      nullptr},
