@@ -19,6 +19,7 @@
 
 #include "game/content/LevelFile.h"
 #include "game/crowd/PlayerControllerTrain.h"
+#include "game/crowd/TileController.h"
 #include "game/elements/MultiplierTrigger.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -29,6 +30,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
 #include "platform/storage/PreferenceStore.h"
@@ -46,6 +48,16 @@ constexpr std::array<const char*, 4> kSwipeLines = {"270 300 270 600", "270 600 
 constexpr std::array<const char*, 4> kDirectionNames = {"up", "down", "right", "left"};
 constexpr double kFirstSwipeAt = 1.0;
 constexpr double kSwipeDuration = 0.2;
+// On a placement level a tap starts the level, then each gate is dragged onto its tile: pressed,
+// moved there over kDragFrames frames, released two frames after it arrived.
+constexpr const char* kStartTap = "270 300";
+constexpr double kFirstDragAt = 1.5;
+constexpr double kDragEvery = 0.5;
+constexpr int kDragFrames = 15;
+// A swipe comes this long after the train came to rest, so a script still plays the same when
+// the level starts a few frames later than it did for the solver (a test world without the boot
+// scene).
+constexpr double kSwipeSlack = 0.25;
 // The train counts as resting once nothing about it changed for this many frames.
 constexpr int kRestFrames = 8;
 constexpr int kMaxSlideFrames = 60 * 12;
@@ -56,13 +68,47 @@ struct Swipe {
     int direction = 0;
 };
 
-std::string ScriptText(const std::string& level, const std::vector<Swipe>& swipes) {
+/// One gate dragged from where it waits onto a placement tile, in screen pixels.
+struct Drag {
+    Vec2 from, to;
+    std::string what;  // for the script's comment: "+8 to column 4, row 7"
+};
+
+struct Plan {
+    std::vector<Drag> drags;
+    std::vector<Swipe> swipes;
+};
+
+double DragAt(size_t i) {
+    return kFirstDragAt + kDragEvery * static_cast<double>(i);
+}
+
+/// When the last input of the placements has been given (0: none).
+double DragsEnd(const Plan& plan) {
+    return plan.drags.empty() ? 0 : DragAt(plan.drags.size() - 1) + (kDragFrames + 2) / 60.0;
+}
+
+std::string ScriptText(const std::string& level, const Plan& plan) {
     std::ostringstream s;
     s << "# " << level << ":";
-    for (const Swipe& w : swipes) s << " " << kDirectionNames[static_cast<size_t>(w.direction)];
+    for (const Drag& d : plan.drags) s << " " << d.what << ";";
+    for (const Swipe& w : plan.swipes) s << " " << kDirectionNames[static_cast<size_t>(w.direction)];
     s << " (found by tools solve)\n";
-    for (const Swipe& w : swipes) {
-        char line[96];
+    char line[128];
+    auto point = [&](double at, const char* verb, Vec2 p) {
+        std::snprintf(line, sizeof line, "%.4f %s %.1f %.1f\n", at, verb, p.x, p.y);
+        s << line;
+    };
+    if (!plan.drags.empty()) s << "1.0000 tap " << kStartTap << "\n";
+    for (size_t i = 0; i < plan.drags.size(); ++i) {
+        const Drag& d = plan.drags[i];
+        const double at = DragAt(i);
+        point(at, "down", d.from);
+        for (int f = 1; f <= kDragFrames; ++f)
+            point(at + f / 60.0, "move", d.from + (d.to - d.from) * (static_cast<float>(f) / kDragFrames));
+        point(at + (kDragFrames + 2) / 60.0, "up", d.to);
+    }
+    for (const Swipe& w : plan.swipes) {
         std::snprintf(line, sizeof line, "%.4f swipe %s %.1f\n", w.at,
                       kSwipeLines[static_cast<size_t>(w.direction)], kSwipeDuration);
         s << line;
@@ -111,15 +157,72 @@ std::string StateKey(const game::PlayerControllerTrain& train) {
     const Vec3 p = train.transform()->position();
     std::ostringstream k;
     k << std::lround(p.x * 4) << ',' << std::lround(p.z * 4) << '|' << train.currentArmyCount << '|';
-    for (const game::MultiplierTrigger* gate : FindObjectsOfType<game::MultiplierTrigger>())
-        k << gate->amountOfUsages << ',';
+    // Where a gate stands matters on a placement level: the same tile and army can lead on
+    // differently.
+    for (const game::MultiplierTrigger* gate : FindObjectsOfType<game::MultiplierTrigger>()) {
+        const Vec3 g = gate->transform()->position();
+        k << gate->amountOfUsages << '@' << std::lround(g.x * 4) << ',' << std::lround(g.z * 4) << ';';
+    }
     return k.str();
 }
 
-/// Plays `level` from the program's boot with `swipes` and stops once the train rests after the
-/// last one, or at the fight's result.
-RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::vector<Swipe>& swipes,
-               uint64_t seed, Scratch& scratch) {
+/// What a placement level offers to drag, seen on the screen when the first drag would begin.
+struct PlacementView {
+    struct Thing {
+        Vec3 world;
+        Vec2 screen;
+        std::string label;
+    };
+    std::vector<Thing> gates, tiles;
+};
+
+std::string GateLabel(const game::MultiplierTrigger& gate) {
+    using game::MultiplierType;
+    const char* sign = gate.myType == MultiplierType::ADD        ? "+"
+                       : gate.myType == MultiplierType::SUBTRACT ? "-"
+                       : gate.myType == MultiplierType::MULTIPLY ? "x"
+                                                                 : "/";
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", static_cast<double>(gate.myValue));
+    return sign + std::string(value);
+}
+
+void LookAtPlacements(PlacementView& view, const game::LevelDesc& desc) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    auto screen = [&](Vec3 p) {
+        const Vec3 s = cam->WorldToScreenPoint(p);
+        return Vec2(s.x, s.y);
+    };
+    auto byPlace = [](const PlacementView::Thing& a, const PlacementView::Thing& b) {
+        return std::tie(a.world.z, a.world.x) < std::tie(b.world.z, b.world.x);
+    };
+    float dragHeight = 0;
+    for (const game::MultiplierTrigger* gate : FindObjectsOfType<game::MultiplierTrigger>()) {
+        if (!gate->isCanBePlaced) continue;
+        const Vec3 p = gate->transform()->position();
+        dragHeight = p.y;
+        view.gates.push_back({p, screen(p), GateLabel(*gate)});
+    }
+    for (const game::TileController* tile : FindObjectsOfType<game::TileController>()) {
+        if (!tile->isCanBePlacement) continue;
+        const Vec3 p = tile->transform()->position();
+        // A dragged gate keeps its height: aim at the tile's centre at that height.
+        std::string label;
+        for (const game::Placement& at : desc.placements)
+            if (math::Distance(desc.CellPosition(at.col, at.row) * Vec3(1, 0, 1), p * Vec3(1, 0, 1)) < 0.05f)
+                label = "column " + std::to_string(at.col + 1) + ", row " + std::to_string(at.row + 1);
+        view.tiles.push_back({p, screen(Vec3(p.x, dragHeight, p.z)), label});
+    }
+    std::sort(view.gates.begin(), view.gates.end(), byPlace);
+    std::sort(view.tiles.begin(), view.tiles.end(), byPlace);
+}
+
+/// Plays `level` from the program's boot with `plan` and stops once the train rests after the
+/// last input, or at the fight's result. With `view`, it stops when the first drag would begin and
+/// fills it in instead.
+RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const Plan& plan, uint64_t seed,
+               Scratch& scratch, PlacementView* view = nullptr) {
     RunResult r;
     const fs::path& data = scratch.Fresh();
     Random::InitState(seed);
@@ -130,15 +233,17 @@ RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::
     {
         services::StandInServices sdk(data);
         const std::string level = levelFile.stem().string();
-        auto script = InputScript::Parse(ScriptText(level, swipes), "solver");
+        const std::string text = view ? std::string("1.0 tap ") + kStartTap + "\n" : ScriptText(level, plan);
+        auto script = InputScript::Parse(text, "solver");
         TT_ASSERT(script.IsOk(), "the solver writes scripts the parser reads");
         systems.input->PlayScript(std::move(script.Value()));
         systems.RegisterScenes({catalogue, level}, levelFile.parent_path());
         systems.StartRenderer();
         Engine& engine = systems.engine;
-        const double lastSwipeEnd = swipes.empty() ? 0 : swipes.back().at + kSwipeDuration + 2.0 / 60.0;
+        const double lastSwipeEnd =
+            plan.swipes.empty() ? DragsEnd(plan) : plan.swipes.back().at + kSwipeDuration + 2.0 / 60.0;
+        const game::LevelRead read = game::ReadLevelFile(levelFile);
         const Vec3 finalGate = [&] {
-            game::LevelRead read = game::ReadLevelFile(levelFile);
             for (const game::Placement& p : read.desc.placements)
                 if (read.desc.entries[p.entry].kind == "final") return read.desc.CellPosition(p.col, p.row);
             return Vec3(1e9f);
@@ -152,6 +257,10 @@ RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::
                 auto* gm = game::GameManager::sharedInstance.get();
                 auto* train = game::PlayerControllerTrain::sharedInstance.get();
                 if (!gm || !train) continue;
+                if (view && Time::unscaledTime >= kFirstDragAt) {
+                    LookAtPlacements(*view, read.desc);
+                    break;
+                }
                 if (gm->gameState == GameState::Win || gm->gameState == GameState::Lose) {
                     if (!r.atFinalGate) r.army = train->currentArmyCount;
                     r.ending = gm->gameState == GameState::Win ? Ending::Won
@@ -195,10 +304,42 @@ RunResult Play(const fs::path& levelFile, const fs::path& catalogue, const std::
 }
 
 struct Node {
-    std::vector<Swipe> swipes;
+    Plan plan;
     double restTime = 0;
     int firstDirection = -1;
 };
+
+/// Every way to fill the placement tiles with distinct gates: each tile takes one gate, in every
+/// order (the game waits until no tile is free, so no tile may stay empty).
+std::vector<std::vector<Drag>> PlacementChoices(const PlacementView& view) {
+    std::vector<std::vector<Drag>> out;
+    const size_t tiles = view.tiles.size();
+    if (tiles == 0 || view.gates.size() < tiles) return out;
+    std::vector<size_t> pick;
+    std::vector<bool> used(view.gates.size(), false);
+    auto fill = [&](auto&& self) -> void {
+        if (pick.size() == tiles) {
+            std::vector<Drag> drags;
+            for (size_t t = 0; t < tiles; ++t) {
+                const auto& gate = view.gates[pick[t]];
+                drags.push_back(
+                    {gate.screen, view.tiles[t].screen, gate.label + " to " + view.tiles[t].label});
+            }
+            out.push_back(std::move(drags));
+            return;
+        }
+        for (size_t g = 0; g < view.gates.size(); ++g) {
+            if (used[g]) continue;
+            used[g] = true;
+            pick.push_back(g);
+            self(self);
+            pick.pop_back();
+            used[g] = false;
+        }
+    };
+    fill(fill);
+    return out;
+}
 
 struct EnemyFigures {
     int troops = 0;
@@ -246,6 +387,11 @@ std::string WithInitialTroops(const std::string& text, int troops) {
     return out.str();
 }
 
+bool PlacementMode(const fs::path& levelFile) {
+    game::GameSystems systems(game::SystemsOptions::None());
+    return game::ReadLevelFile(levelFile).desc.mode == game::GameMode::MULTIPLIER_PLACEMENT;
+}
+
 int InitialTroops(const fs::path& levelFile) {
     game::GameSystems systems(game::SystemsOptions::None());
     game::LevelRead read = game::ReadLevelFile(levelFile);
@@ -256,9 +402,9 @@ int InitialTroops(const fs::path& levelFile) {
     return game::PlayerControllerTrain().initialTroopsCount;
 }
 
-/// The smallest army at the final gate that still wins along `swipes`: the same run from fewer
+/// The smallest army at the final gate that still wins along `plan`: the same run from fewer
 /// starting troops, found by bisection.
-void MeasureNeed(const fs::path& levelFile, const std::vector<Swipe>& swipes, uint64_t seed, Scratch& scratch,
+void MeasureNeed(const fs::path& levelFile, const Plan& plan, uint64_t seed, Scratch& scratch,
                  SolveResult& result) {
     std::ifstream in(levelFile);
     std::stringstream text;
@@ -272,7 +418,7 @@ void MeasureNeed(const fs::path& levelFile, const std::vector<Swipe>& swipes, ui
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         std::ofstream(copy, std::ios::trunc) << WithInitialTroops(text.str(), mid);
-        const RunResult run = Play(copy, catalogue, swipes, seed, scratch);
+        const RunResult run = Play(copy, catalogue, plan, seed, scratch);
         if (run.ending == Ending::Won) {
             hi = mid;
             result.neededArmy = run.army;
@@ -304,23 +450,65 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
     }
 
     const std::string level = levelFile.stem().string();
+    const fs::path catalogue = levelFile.parent_path() / "catalogue.toml";
     std::map<std::string, bool> seen;
     std::array<bool, 4> firstWins{};
     std::deque<Node> frontier;
-    frontier.push_back(Node{{}, kFirstSwipeAt - 1.0 / 60.0, -1});
+    auto budgetLeft = [&] { return result.runs < options.maxRuns && elapsed() < options.maxSeconds; };
     bool bestWon = false;
-    std::vector<Swipe> best;
-    while (!frontier.empty() && result.runs < options.maxRuns && elapsed() < options.maxSeconds) {
+    Plan best;
+    // Scores a run that got past resting: a reached final gate, won or lost.
+    auto score = [&](const Node& node, const RunResult& run) {
+        if (!run.atFinalGate) return;
+        const bool won = run.ending == Ending::Won;
+        if (won) {
+            if (node.firstDirection >= 0) firstWins[static_cast<size_t>(node.firstDirection)] = true;
+        } else {
+            result.largestLoss = std::max(result.largestLoss, run.army);
+        }
+        const bool better =
+            !result.reached || (won && !bestWon) ||
+            (won == bestWon && (run.army > result.army ||
+                                (run.army == result.army && node.plan.swipes.size() < best.swipes.size())));
+        if (better) {
+            result.reached = true;
+            bestWon = won;
+            result.army = run.army;
+            best = node.plan;
+        }
+    };
+
+    if (PlacementMode(levelFile)) {
+        // The placements come first: each way of filling the tiles is a starting point of its own,
+        // resting once the level has begun.
+        PlacementView view;
+        Play(levelFile, catalogue, {}, options.seed, scratch, &view);
+        ++result.runs;
+        for (std::vector<Drag>& drags : PlacementChoices(view)) {
+            if (!budgetLeft()) break;
+            Node root{{std::move(drags), {}}, 0, -1};
+            const RunResult run = Play(levelFile, catalogue, root.plan, options.seed, scratch);
+            ++result.runs;
+            if (run.ending == Ending::Resting && seen.emplace(run.key, true).second) {
+                root.restTime = run.restTime;
+                frontier.push_back(std::move(root));
+            }
+            score(root, run);
+        }
+        result.placements = static_cast<int>(view.tiles.size());
+    } else {
+        frontier.push_back(Node{{}, kFirstSwipeAt - kSwipeSlack, -1});
+    }
+    while (!frontier.empty() && budgetLeft()) {
         Node node = std::move(frontier.front());
         frontier.pop_front();
-        if (static_cast<int>(node.swipes.size()) >= options.maxSwipes) continue;
-        for (int d = 0; d < 4 && result.runs < options.maxRuns && elapsed() < options.maxSeconds; ++d) {
+        if (static_cast<int>(node.plan.swipes.size()) >= options.maxSwipes) continue;
+        for (int d = 0; d < 4 && budgetLeft(); ++d) {
             // A resting train already lies against the end of its last slide.
-            if (!node.swipes.empty() && node.swipes.back().direction == d) continue;
-            Node child{node.swipes, 0, node.firstDirection < 0 ? d : node.firstDirection};
-            child.swipes.push_back({std::ceil((node.restTime + 1.0 / 60.0) * 60.0) / 60.0, d});
-            RunResult run = Play(levelFile, levelFile.parent_path() / "catalogue.toml", child.swipes,
-                                 options.seed, scratch);
+            if (!node.plan.swipes.empty() && node.plan.swipes.back().direction == d) continue;
+            Node child{node.plan, 0, node.firstDirection < 0 ? d : node.firstDirection};
+            child.plan.swipes.push_back({std::ceil((node.restTime + kSwipeSlack) * 60.0) / 60.0, d});
+            const RunResult run = Play(levelFile, catalogue, child.plan, options.seed, scratch);
             ++result.runs;
             if (run.ending == Ending::Resting) {
                 if (seen.emplace(run.key, true).second) {
@@ -329,27 +517,11 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
                 }
                 continue;
             }
-            if (!run.atFinalGate) continue;
-            const bool won = run.ending == Ending::Won;
-            if (won) {
-                firstWins[static_cast<size_t>(child.firstDirection)] = true;
-            } else {
-                result.largestLoss = std::max(result.largestLoss, run.army);
-            }
-            const bool better =
-                !result.reached || (won && !bestWon) ||
-                (won == bestWon &&
-                 (run.army > result.army || (run.army == result.army && child.swipes.size() < best.size())));
-            if (better) {
-                result.reached = true;
-                bestWon = won;
-                result.army = run.army;
-                best = child.swipes;
-            }
+            score(child, run);
         }
     }
     result.won = bestWon;
-    result.swipes = static_cast<int>(best.size());
+    result.swipes = static_cast<int>(best.swipes.size());
     result.winningFirstSwipes = static_cast<int>(std::count(firstWins.begin(), firstWins.end(), true));
     if (result.reached) result.script = ScriptText(level, best);
     if (result.won && options.measureNeed) MeasureNeed(levelFile, best, options.seed, scratch, result);
@@ -377,6 +549,7 @@ int RunSolve(const fs::path& levelFile, const std::optional<std::string>& script
     out << "army at the final gate: " << (r.reached ? std::to_string(r.army) : "never reached") << "\n";
     out << "enemy: " << r.enemyTroops << " troops" << (r.enemyGiant ? " and a giant" : "") << "\n";
     out << "wins: " << (r.won ? "yes" : "no") << "\n";
+    if (r.placements > 0) out << "gates placed: " << r.placements << "\n";
     out << "swipes: " << r.swipes << "\n";
     out << "runs: " << r.runs << "\n";
     out << "search time: " << std::fixed << std::setprecision(2) << r.seconds << " s\n";

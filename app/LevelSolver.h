@@ -32,6 +32,8 @@ struct SolveResult {
     int enemyTroops = 0;
     bool enemyGiant = false;
     int swipes = 0;
+    /// Gates the script drags onto placement tiles before the first swipe (placement levels).
+    int placements = 0;
     int runs = 0;
     double seconds = 0;
     /// The input script of the best ending (empty when the final gate was never reached).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogueLevels.h"
 #include "game/flow/SaveFile.h"
 #include "support/GameProgram.h"
 #include "support/TempFolder.h"
@@ -28,7 +29,8 @@ std::string Read(const fs::path& p) {
 
 struct Row {
     int level = 0;
-    std::string scene, type, cohort, result;
+    std::string scene, type, cohort, result, army;
+    int gems = 0;
 };
 
 /// The table's rows (lines that start with a level number).
@@ -38,7 +40,8 @@ std::vector<Row> Rows(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         Row r;
-        if (fields >> r.level >> r.scene >> r.type >> r.cohort >> r.result) rows.push_back(r);
+        if (fields >> r.level >> r.scene >> r.type >> r.cohort >> r.result >> r.army >> r.gems)
+            rows.push_back(r);
     }
     return rows;
 }
@@ -67,7 +70,8 @@ TEST(Autoplay, PlaysTheNextLevelsOfTheSaveAndAdvancesIt) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].level, i + 1);
-        EXPECT_EQ(rows[i].scene, "Level" + std::to_string(i + 1));
+        EXPECT_EQ(rows[i].scene,
+                  tt::test::CatalogueLevels()[static_cast<size_t>(i)]);  // the normal list first
         EXPECT_EQ(rows[i].type, "NORMAL");
         EXPECT_EQ(rows[i].result, "Win");
         EXPECT_EQ(rows[i].cohort, rows[0].cohort);
@@ -76,27 +80,40 @@ TEST(Autoplay, PlaysTheNextLevelsOfTheSaveAndAdvancesIt) {
     auto save = tt::game::LoadSave(data / "player.xr");
     ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
     EXPECT_EQ(save.Value().fakeLevelNumber, 4);
-    EXPECT_GT(save.Value().money, 50);
+    EXPECT_EQ(save.Value().money, 50 + rows[0].gems + rows[1].gems + rows[2].gems);
+    EXPECT_GT(rows[0].gems, 0);
     EXPECT_EQ(FinishedWins(data), 3);
+}
 
-    // The same save goes on from level 4; with coins to spend, level 5 opens on the shop and the
-    // autoplay buys gear there before it plays.
+TEST(Autoplay, BuysGearOnTheUpgradeScreenWhileItIsAffordable) {
+    // A save at level 5 (the first level that opens on the shop) with coins to spend.
+    const fs::path dir = tt::test::FreshDir("tt-autoplay", "shop");
+    const fs::path out = dir / "out.txt";
+    ASSERT_EQ(Program("--headless --frames 5 --data-dir " + dir.string(), out), 0) << Read(out);
+    auto save = tt::game::LoadSave(dir / "player.xr");
+    ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
     tt::game::PlayerSaveRecord record = save.Value();
+    record.fakeLevelNumber = 5;
+    record.realLevelIndex = 4;
     record.money = 1000;
-    ASSERT_TRUE(tt::game::SaveSave(data / "player.xr", record).IsOk());
-    ASSERT_EQ(Program("--headless --autoplay 2 --data-dir " + data.string(), out), 0) << Read(out);
-    rows = Rows(Read(out));
-    ASSERT_EQ(rows.size(), 2u) << Read(out);
-    EXPECT_EQ(rows[0].level, 4);
-    EXPECT_EQ(rows[1].level, 5);
-    save = tt::game::LoadSave(data / "player.xr");
+    ASSERT_TRUE(tt::game::SaveSave(dir / "player.xr", record).IsOk());
+
+    ASSERT_EQ(Program("--headless --autoplay 1 --data-dir " + dir.string(), out), 0) << Read(out);
+    const std::vector<Row> rows = Rows(Read(out));
+    ASSERT_EQ(rows.size(), 1u) << Read(out);
+    EXPECT_EQ(rows[0].level, 5);
+    EXPECT_EQ(rows[0].result, "Win");
+    save = tt::game::LoadSave(dir / "player.xr");
     ASSERT_TRUE(save.IsOk());
     EXPECT_EQ(save.Value().fakeLevelNumber, 6);
-    EXPECT_LT(save.Value().money, 1000);  // more spent in the shop than the two levels paid
-    const auto prefs = nlohmann::json::parse(Read(data / "prefs.json"));
-    EXPECT_GE(prefs.value("WeaponLevel", 0), 1) << prefs.dump();
-    EXPECT_GE(prefs.value("HelmetLevel", -1), 0) << prefs.dump();
-    EXPECT_EQ(FinishedWins(data), 5);
+    // Prices rise by 50 from 100: 1000 coins buy three steps of each, 100 + 150 + 200 apiece,
+    // which leaves 100, too little for a fourth; the level's gems come on top.
+    const auto prefs = nlohmann::json::parse(Read(dir / "prefs.json"));
+    EXPECT_EQ(prefs.value("AttackCost", 0), 3) << prefs.dump();
+    EXPECT_EQ(prefs.value("DefenceCost", 0), 3) << prefs.dump();
+    EXPECT_GT(rows[0].gems, 0);
+    EXPECT_EQ(save.Value().money, 100 + rows[0].gems);
+    EXPECT_EQ(FinishedWins(dir), 1);
 }
 
 TEST(Autoplay, AWinThatIsNotSavedIsAFailure) {

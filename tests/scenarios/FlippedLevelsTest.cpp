@@ -82,9 +82,11 @@ Outcome Play(const std::filesystem::path& folder, const std::string& level, Inpu
 
 // Soldiers fill a car's spots in one fixed order, which a mirror cannot follow: where a hazard
 // picks off single soldiers (Level7's crates, Level8's sweeping bar) the mirrored run loses others.
-// Those levels are only checked to flip into valid files.
+// Level15's soldiers walk after its nav-move pad by nav mesh and a crowd of recruits joins it by
+// contact, so one soldier more or less boards in the mirror. Those levels are only checked to
+// flip into valid files.
 bool PlaysTheSameMirrored(const std::string& level) {
-    return level != "Level7" && level != "Level8";
+    return level != "Level7" && level != "Level8" && level != "Level15";
 }
 
 class FlippedLevel : public ::testing::TestWithParam<std::string> {};

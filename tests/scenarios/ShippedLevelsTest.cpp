@@ -9,6 +9,7 @@
 
 #include "ScenarioWorld.h"
 #include "game/content/LevelFile.h"
+#include "game/content/LevelKinds.h"
 #include "game/content/LevelValidate.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/flow/GameManager.h"
@@ -75,15 +76,53 @@ TEST(Catalogue, EveryTenthLevelIsABossLevelWithAGiant) {
             game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (scene + ".toml"));
             ASSERT_TRUE(read.ok()) << read.Format(scene);
             EXPECT_EQ(read.desc.type, game::LevelType::BOSS) << scene;
+            // The giant leads the arena's army or stands on the map.
             bool giant = false;
             if (const auto* army = read.desc.Manager("enemyarmy"))
                 for (const game::FieldSetting& f : *army)
                     if (f.name == "giant") giant = std::get<bool>(f.value.value);
+            for (const game::Placement& p : read.desc.placements)
+                giant = giant || read.desc.entries[p.entry].kind == "giant";
             EXPECT_TRUE(giant) << scene << " has no giant";
         }
         progress.AdvanceLevel(type);
     }
     EXPECT_EQ(bosses, (std::vector<std::string>{"Boss1", "Boss2"}));
+}
+
+// Every kind a level file can place is put to use by some catalogue level, and one level is a
+// gate-placement level with tiles to place the gates on.
+TEST(Catalogue, UsesEveryElementKindAndHasAPlacementLevel) {
+    ScenarioWorld w("kinds");
+    std::map<std::string, std::vector<std::string>> usedBy;
+    std::vector<std::string> placementLevels;
+    for (const std::string& level : PlayedLevels()) {
+        game::LevelRead read = game::ReadLevelFile(LevelsFolder() / (level + ".toml"));
+        ASSERT_TRUE(read.ok()) << read.Format(level);
+        const game::LevelDesc& d = read.desc;
+        bool placementTiles = false;
+        for (const game::Placement& p : d.placements) {
+            const game::LegendEntry& e = d.entries[p.entry];
+            usedBy[e.kind].push_back(level);
+            for (const game::FieldSetting& f : e.fields)
+                if (f.name == "isCanBePlacement" && std::get_if<bool>(&f.value.value) &&
+                    std::get<bool>(f.value.value))
+                    placementTiles = true;
+        }
+        // Water is no placement: it is a map character of a hole entry.
+        for (const game::LegendEntry& e : d.entries)
+            if (e.kind == "hole" && e.symbol.size() == 1)
+                for (const std::string& row : d.rows)
+                    if (row.find(e.symbol[0]) != std::string::npos) usedBy["hole"].push_back(level);
+        if (d.mode == game::GameMode::MULTIPLIER_PLACEMENT && placementTiles)
+            placementLevels.push_back(level);
+    }
+    std::istringstream kinds(game::ElementKindNames());
+    for (std::string kind; std::getline(kinds, kind, ',');) {
+        kind.erase(0, kind.find_first_not_of(' '));
+        EXPECT_TRUE(usedBy.count(kind)) << "no catalogue level places a " << kind;
+    }
+    EXPECT_FALSE(placementLevels.empty()) << "no gate-placement level with placement tiles";
 }
 
 TEST_P(ShippedLevel, PassesTheValidator) {
@@ -128,10 +167,15 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
     EXPECT_GT(game::PlayerControllerTrain::sharedInstance->currentArmyCount, 0);
     // The gates on each scripted path, worked out by hand from the level file (Level8's bar
     // sweeps one soldier off the last straight; a destructible wall of three pieces of health 1
-    // costs nine soldiers, a breakable wall none).
+    // costs nine soldiers, a breakable wall none). Level12 and Level15 are left out: the first
+    // value of Level12's switching gate, and where Level15's soldiers board again after walking
+    // from the nav-move pad, follow the random stream, which this world draws from differently
+    // than the program's boot does.
     const std::map<std::string, int> expectedArmy = {
-        {"Level1", 10}, {"Level2", 16}, {"Level3", 7}, {"Level4", 12}, {"Level5", 14}, {"Level6", 18},
-        {"Level7", 13}, {"Level8", 37}, {"Boss1", 36}, {"Boss2", 45},  {"Bonus1", 40}, {"Bonus2", 48}};
+        {"Level1", 10},  {"Level2", 16},  {"Level3", 7},   {"Level4", 12}, {"Level5", 14},
+        {"Level6", 18},  {"Level7", 13},  {"Level8", 37},  {"Level9", 23}, {"Level10", 30},
+        {"Level11", 32}, {"Level13", 28}, {"Level14", 31}, {"Boss1", 36},  {"Boss2", 45},
+        {"Boss3", 60},   {"Bonus1", 40},  {"Bonus2", 48},  {"Bonus3", 52}};
     if (auto it = expectedArmy.find(level); it != expectedArmy.end()) {
         EXPECT_EQ(game::PlayerControllerTrain::sharedInstance->currentArmyCount, it->second) << level;
     }

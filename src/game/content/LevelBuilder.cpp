@@ -6,12 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "game/content/CrowdTemplate.h"
 #include "game/content/EndScenery.h"
 #include "game/content/FightTemplates.h"
 #include "game/content/LevelKinds.h"
 #include "game/content/LevelScenes.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WorldScenery.h"
+#include "game/crowd/CrowdArmy.h"
 #include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/InputManager.h"
 #include "game/crowd/PlayerControllerTrain.h"
@@ -114,7 +116,7 @@ void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
     train.tailPrefab = car;
 }
 
-void BuildTapSurface(PlayerControllerTrain* train) {
+void BuildTapSurface(PlayerControllerTrain* train, CrowdArmy* crowd) {
     Canvas* canvas = ui::CreateCanvas("Tap Canvas", {1080, 1920}, 0.f, 0);
     canvas->gameObject()->AddComponent<CanvasScaleOnly>();
     // The whole screen, whatever its shape.
@@ -125,6 +127,15 @@ void BuildTapSurface(PlayerControllerTrain* train) {
 
     auto* touch = GameObject::Create("Touch Input")->AddComponent<TouchInputHandler>();
     if (train) train->FollowSwipes(*touch);
+    if (crowd) crowd->FollowSwipes(*touch);
+}
+
+/// In a crowd level the gates and the final gate answer the soldiers themselves.
+void CrowdSceneDefaults(GameObject& placed, const std::string& kind) {
+    if (kind != "gate" && kind != "final") return;
+    if (Component* c = FindFieldOwner(placed, "trainLayer"))
+        SetFieldByName(*c, "trainLayer",
+                       FieldValue(static_cast<int64_t>(GameLayers::Mask(GameLayers::kStickman).value)));
 }
 
 }  // namespace
@@ -148,11 +159,17 @@ void BuildLevel(const LevelDesc& desc) {
     trainRoot->SetActive(false);
 
     PlayerControllerTrain* train = nullptr;
+    CrowdArmy* crowd = nullptr;
+    const bool isCrowdLevel = desc.controller == LevelController::Crowd;
     Vec3 finalPos(0);
     bool hasFinal = false;
     std::vector<GameObject*> placedEnemies;
     for (const Placement& p : desc.placements) {
         const std::string& kind = desc.entries[p.entry].kind;
+        if (kind == "start" && isCrowdLevel) {
+            if (!crowd) crowd = PlaceCrowd(desc, desc.CellPosition(p.col, p.row), trainRoot->transform());
+            continue;
+        }
         if (kind == "start") {
             if (train) continue;
             GameObject* head = PlaceEntry(desc, p, trainRoot->transform());
@@ -163,6 +180,7 @@ void BuildLevel(const LevelDesc& desc) {
         GameObject* placed =
             PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
         if (placed && (kind == "enemy" || kind == "giant")) placedEnemies.push_back(placed);
+        if (placed && isCrowdLevel) CrowdSceneDefaults(*placed, kind);
         if (kind == "final") {
             finalPos = desc.CellPosition(p.col, p.row);
             hasFinal = true;
@@ -203,21 +221,21 @@ void BuildLevel(const LevelDesc& desc) {
         ApplyManager(desc, "game", gm);
         gm->levelType = desc.type;
         gm->gameMode = desc.mode;
-        if (gm->playerCamera && train)
+        Transform* followed = train ? train->transform() : crowd ? crowd->centre.get() : nullptr;
+        if (gm->playerCamera && followed)
             if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>()) {
-                cam->follow = train->transform();
+                cam->follow = followed;
                 cam->followOffset = Vec3(0, 9.5f, -8.f);
                 cam->damping = Vec3(0.4f, 0.6f, 0.5f);
                 cam->fieldOfView = 60.f;
                 ApplyManager(desc, "camera", cam);
-                gm->playerCamera->transform()->SetPosition(train->transform()->position() +
-                                                           cam->followOffset);
+                gm->playerCamera->transform()->SetPosition(followed->position() + cam->followOffset);
                 gm->playerCamera->transform()->SetEulerAngles({42, 0, 0});
                 if (gm->cameraBrain) {
                     gm->cameraBrain->transform()->SetPosition(gm->playerCamera->transform()->position());
                     gm->cameraBrain->transform()->SetEulerAngles({42, 0, 0});
                 }
-                WirePlayerCameraRig(desc, *gm, *cam, train->transform()->position());
+                WirePlayerCameraRig(desc, *gm, *cam, followed->position());
             }
         if (gm->cameraBrain) ApplyManager(desc, "camerascale", gm->cameraBrain->GetComponent<CameraScale>());
     }
@@ -248,7 +266,7 @@ void BuildLevel(const LevelDesc& desc) {
     BuildWorldScenery(desc);
 
     if (train && desc.Manager("goals")) UseLevelTailCar(desc, *train);
-    BuildTapSurface(train);
+    BuildTapSurface(train, crowd);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();
 }
 

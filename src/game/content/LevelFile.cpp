@@ -152,8 +152,8 @@ private:
     const LevelDesc& desc() const { return out_.desc; }
 
     void ReadTop(const toml::table& doc) {
-        static const std::set<std::string> known = {"name", "type",   "mode", "pitch",
-                                                    "map",  "legend", "place"};
+        static const std::set<std::string> known = {"name",  "type", "mode",   "controller",
+                                                    "pitch", "map",  "legend", "place"};
         for (auto& [key, node] : doc) {
             const std::string k(key.str());
             bool isManager = false;
@@ -161,9 +161,10 @@ private:
             if (!known.count(k) && !isManager) {
                 std::string tables;
                 for (const ManagerTable& m : ManagerTables()) tables += std::string(", ") + m.table;
-                Problem(game::LineOf(node), "unknown key " + Quoted(k) +
-                                                " (expected name, type, mode, pitch, map, legend, place" +
-                                                tables + ")");
+                Problem(game::LineOf(node),
+                        "unknown key " + Quoted(k) +
+                            " (expected name, type, mode, controller, pitch, map, legend, place" + tables +
+                            ")");
             }
         }
         if (const toml::node* n = doc.get("name")) {
@@ -181,6 +182,7 @@ private:
         }
         ReadEnum(doc, "type", desc().type);
         ReadEnum(doc, "mode", desc().mode);
+        ReadEnum(doc, "controller", desc().controller);
         if (const toml::node* n = doc.get("pitch")) {
             double d = 0;
             if (FiniteNumber(*n, d)) {
@@ -526,7 +528,8 @@ private:
                     if (auto* f = std::get_if<double>(&s.value.value)) d = *f;
                     trainStep_ = static_cast<float>(d);
                 }
-                if (std::string_view(m.table) == "train" && s.name == "initialTroopsCount")
+                if ((std::string_view(m.table) == "train" || std::string_view(m.table) == "army") &&
+                    s.name == "initialTroopsCount")
                     if (auto* i = std::get_if<int64_t>(&s.value.value)) {
                         shape_.initialArmy = static_cast<int>(*i);
                         shape_.initialArmyLine = s.line;
@@ -583,7 +586,9 @@ const std::vector<ManagerTable>& ManagerTables() {
                                                      {"enemyarmy", "EnemyArmy"},
                                                      {"goals", "FollowerTrigger"},
                                                      {"camerafollow", "CustomVcamFollow"},
-                                                     {"camerascale", "CameraScale"}};
+                                                     {"camerascale", "CameraScale"},
+                                                     {"crowd", "PlayerController"},
+                                                     {"army", "CrowdArmy"}};
     return tables;
 }
 

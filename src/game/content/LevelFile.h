@@ -14,6 +14,15 @@
 
 namespace tt::game {
 
+/// What moves the player's army: the train of cars, or the car-less crowd.
+enum class LevelController { Train = 0, Crowd = 1 };
+
+}  // namespace tt::game
+
+TT_ENUM_NAMES(tt::game::LevelController, "train", "crowd");
+
+namespace tt::game {
+
 /// One designer setting: a field of a placed element or of a manager, by its name.
 struct FieldSetting {
     std::string name;
@@ -44,6 +53,7 @@ struct LevelDesc {
     std::string name;
     LevelType type = LevelType::NORMAL;
     GameMode mode = GameMode::NORMAL;
+    LevelController controller = LevelController::Train;
     float pitch = 1.5f;
     std::vector<std::string> rows;  // the map, top row (farthest forward) first
     int firstRowLine = 0;

@@ -10,6 +10,7 @@
 #include "game/content/GoalTemplate.h"
 #include "game/content/LevelTemplates.h"
 #include "game/content/WallTemplates.h"
+#include "game/crowd/CrowdArmy.h"
 #include "game/crowd/FollowerTrigger.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
@@ -19,6 +20,7 @@
 #include "game/meta/ThemeManager.h"
 #include "game/shared/GameLayers.h"
 #include "game/units/BossManager.h"
+#include "game/units/PlayerController.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/physics/Collider.h"
@@ -117,6 +119,8 @@ std::unique_ptr<Component> ManagerPrototype(std::string_view table) {
         return trigger ? trigger->CloneComponent() : nullptr;
     }
     if (table == "timeslow") return std::make_unique<TimeSlow>();
+    if (table == "crowd") return std::make_unique<PlayerController>();
+    if (table == "army") return std::make_unique<CrowdArmy>();
     if (table == "enemyarmy") return std::make_unique<EnemyArmy>();
     if (table == "camerafollow") return std::make_unique<CustomVcamFollow>();
     if (table == "camerascale") return std::make_unique<CameraScale>();

@@ -18,6 +18,15 @@ constexpr double kEnemies = 4000;  // an enemy army; the fight is benchmarked at
 constexpr FieldRange kDefault{"", "", -1e6, 1e6};
 constexpr FieldRange kRanges[] = {
     {"PlayerControllerTrain", "initialTroopsCount", 1, kArmy},
+    {"CrowdArmy", "initialTroopsCount", 1, kArmy},
+    {"CrowdArmy", "troopSpacing", 0.05, 5},
+    {"PlayerController", "moveSpeed", 0.01, 100},
+    {"PlayerController", "spreadRadius", 0, 10},
+    {"PlayerController", "spreadDuration", 0, 10},
+    {"PlayerController", "waitBeforeRunning", 0, 10},
+    {"PlayerController", "armyDelayFactor", 0, 10},
+    {"PlayerController", "armoEaseDelayFactor", 0.001, 100},
+    {"PlayerController", "spawnRadius", 0, 10},
     {"DrawCurves", "numPoints", 1, 1000},
     {"DrawCurves", "timeBetweenPoints", 0.001, 10},
     {"DrawCurves", "delayBeforeMove", 0, kLongWait},

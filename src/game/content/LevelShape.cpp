@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/content/LevelLimits.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/elements/MultiplierTrigger.h"
+#include "game/shared/MoveDirections.h"
 
 namespace tt::game {
 
@@ -76,6 +78,42 @@ std::vector<char> PassedBySlides(const TileGrid& g, int startCol, int startRow) 
     }
     return passed;
 }
+
+/// Every cell some run of the crowd from the start passes over: the crowd runs along a row or a
+/// column until one unit short of the next wall piece, over tiles and water alike, and does not
+/// move where no wall lies ahead.
+std::vector<char> PassedByCrowdRuns(const TileGrid& g, const std::vector<char>& walls, int startCol,
+                                    int startRow) {
+    std::vector<char> seen(walls.size(), 0);
+    std::vector<char> passed(walls.size(), 0);
+    if (!g.Inside(startCol, startRow)) return passed;
+    std::vector<std::pair<int, int>> queue{{startCol, startRow}};
+    seen[g.Index(startCol, startRow)] = 1;
+    const int dirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    for (size_t q = 0; q < queue.size(); ++q) {
+        auto [c0, r0] = queue[q];
+        passed[g.Index(c0, r0)] = 1;
+        for (auto& d : dirs) {
+            int c = c0, r = r0;
+            while (g.Inside(c + d[0], r + d[1]) && !walls[g.Index(c + d[0], r + d[1])]) {
+                c += d[0];
+                r += d[1];
+            }
+            if (!g.Inside(c + d[0], r + d[1])) continue;  // no wall that way: no run
+            for (int pc = c0, pr = r0; pc != c || pr != r; pc += d[0], pr += d[1])
+                passed[g.Index(pc, pr)] = 1;
+            passed[g.Index(c, r)] = 1;
+            if (!seen[g.Index(c, r)]) {
+                seen[g.Index(c, r)] = 1;
+                queue.push_back({c, r});
+            }
+        }
+    }
+    return passed;
+}
+
+/// A crowd level has no train: what only a train can meet is refused there.
+void CheckCrowdLevel(const LevelDesc& desc, const ShapeInput& in, const ProblemSink& problem);
 
 /// The gate an entry places, with the entry's settings applied, for its numbers.
 std::unique_ptr<MultiplierTrigger> GateOf(const LegendEntry& e) {
@@ -164,6 +202,46 @@ void CheckWallWayOut(const LevelDesc& desc, const TileGrid& grid, const Placemen
     if (grid.TilesAt(p.col + step->second.first, p.row + step->second.second) == 0)
         problem(p.line, "the " + e.kind + " wall at " + Cell(p.col, p.row) + " has " + field + " " + dir +
                             ", which leads off the tiles");
+    // A block is run through the way it faces: its markers and pieces turn with its yaw.
+    if (e.kind == "breakable") return;
+    const MoveDirection faces = FacingOfYaw(e.yaw);
+    const char* facing = EnumNames<MoveDirection>::names[static_cast<int>(faces)];
+    if (dir != facing) {
+        static const std::map<std::string, int> kYaw = {
+            {"UP", 0}, {"RIGHT", 90}, {"DOWN", 180}, {"LEFT", -90}};
+        problem(p.line, "the " + e.kind + " wall at " + Cell(p.col, p.row) + " faces " + facing + " (yaw " +
+                            Num(e.yaw) + ") but its " + field + " is " + dir +
+                            "; turn it with yaw = " + std::to_string(kYaw.at(dir)));
+    }
+}
+
+void CheckCrowdLevel(const LevelDesc& desc, const ShapeInput& in, const ProblemSink& problem) {
+    static const std::set<std::string> kTrainOnly = {"breakable", "destructible", "crashcrate",   "reflector",
+                                                     "navmove",   "goal",         "curvetrigger", "recruit"};
+    std::set<size_t> told;  // one message an entry
+    for (const Placement& p : desc.placements) {
+        const LegendEntry& e = desc.entries[p.entry];
+        if (told.count(p.entry)) continue;
+        if (kTrainOnly.count(e.kind)) {
+            told.insert(p.entry);
+            problem(p.line, "a " + e.kind + " at " + Cell(p.col, p.row) +
+                                " needs the train; a crowd level (controller = \"crowd\") has none");
+        } else if (e.kind == "gate") {
+            const auto gate = GateOf(e);
+            if (gate && gate->myType != MultiplierType::MULTIPLY) {
+                told.insert(p.entry);
+                problem(p.line, "the gate at " + Cell(p.col, p.row) +
+                                    " does not multiply; a crowd level's gates can only multiply (MULTIPLY)");
+            }
+        }
+    }
+    for (const char* table : {"train", "goals"})
+        if (const auto* settings = desc.Manager(table))
+            problem(
+                settings->empty() ? in.mapLine : settings->front().line,
+                std::string("[") + table +
+                    "] sets the train, which a crowd level does not have (its soldiers are set in [army], "
+                    "its moves in [crowd])");
 }
 
 }  // namespace
@@ -200,12 +278,20 @@ void CheckLevelShape(LevelDesc& desc, const ShapeInput& in, const ProblemSink& p
     if (finals.empty()) {
         if (desc.type != LevelType::BONUS) problem(in.mapLine, "no final gate 'F' on the map");
     } else if (starts.size() == 1) {
-        const std::vector<char> passed = PassedBySlides(grid, desc.startCol, desc.startRow);
+        const bool crowd = desc.controller == LevelController::Crowd;
+        std::vector<char> walls(static_cast<size_t>(grid.width()) * static_cast<size_t>(grid.height()), 0);
+        for (const Placement& p : desc.placements)
+            if (grid.Inside(p.col, p.row) && desc.entries[p.entry].kind == "wall")
+                walls[grid.Index(p.col, p.row)] = 1;
+        const std::vector<char> passed = crowd ? PassedByCrowdRuns(grid, walls, desc.startCol, desc.startRow)
+                                               : PassedBySlides(grid, desc.startCol, desc.startRow);
         for (const Placement* f : finals)
             if (!grid.Inside(f->col, f->row) || !passed[grid.Index(f->col, f->row)])
                 problem(f->line, "the final gate at " + Cell(f->col, f->row) +
-                                     " cannot be reached from the start by swipes");
+                                     " cannot be reached from the start by " +
+                                     (crowd ? "the crowd's runs" : "swipes"));
     }
+    if (desc.controller == LevelController::Crowd) CheckCrowdLevel(desc, in, problem);
     CheckArmyBound(desc, in, problem);
 }
 

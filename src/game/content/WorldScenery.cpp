@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "game/content/LevelTemplates.h"
 #include "game/content/TemplateParts.h"
 #include "game/elements/CastleManager.h"
 #include "game/meta/ThemeApplier.h"
@@ -86,6 +87,22 @@ void Rocks(Transform* island, Scatter& s, Vec3 at) {
     }
 }
 
+// A few blades in the grass wind material at the shore's edge; their own random draws leave the
+// island's scatter sequence as it was.
+void Tuft(Transform* island, Vec3 centre, float radius) {
+    Scatter t(NameSeed("tuft") ^ static_cast<uint32_t>(std::lround(centre.x * 7.f + centre.z * 131.f)));
+    const MaterialPtr grass = GrassWindMaterial();
+    const float around = t.Range(0.f, 6.2831853f);
+    const Vec3 at(std::cos(around) * radius * 0.7f, 0.1f, std::sin(around) * radius * 0.7f);
+    for (int i = 0; i < 7; ++i) {
+        const float h = t.Range(0.3f, 0.55f);
+        const Vec3 p = at + Vec3(t.Range(-0.18f, 0.18f), h * 0.5f, t.Range(-0.18f, 0.18f));
+        const Vec3 tilt(t.Range(-8.f, 8.f), t.Range(0.f, 90.f), t.Range(-8.f, 8.f));
+        AddMesh("Blade", island, primitives::Shared(PrimitiveType::Box), grass, p, Vec3(0.06f, h, 0.06f),
+                tilt);
+    }
+}
+
 void Island(Transform* world, Scatter& s, Vec3 centre, float pitch) {
     GameObject* island = Node("Island", world, centre);
     const float radius = pitch * s.Range(0.35f, 0.6f);
@@ -104,6 +121,7 @@ void Island(Transform* world, Scatter& s, Vec3 centre, float pitch) {
         Tree(island->transform(), s, Vec3(-radius * 0.35f, 0.1f, 0));
         Rocks(island->transform(), s, Vec3(radius * 0.45f, 0.1f, radius * 0.2f));
     }
+    Tuft(island->transform(), centre, radius);
 }
 
 /// The bonus area keeps its own patch of water, which turns to another colour during the jump;

@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/shared/MoveDirections.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradeData.h"
 #include "platform/camera/VirtualCamera.h"
@@ -35,36 +36,6 @@ namespace tt::game {
 namespace {
 
 constexpr const char* kShiftRoutine = "ShiftKilledTroops";
-
-Vec3 DirectionVector(MoveDirection d) {
-    switch (d) {
-        case MoveDirection::UP:
-            return Vec3(0, 0, 1);
-        case MoveDirection::DOWN:
-            return Vec3(0, 0, -1);
-        case MoveDirection::RIGHT:
-            return Vec3(1, 0, 0);
-        case MoveDirection::LEFT:
-            return Vec3(-1, 0, 0);
-        default:
-            return Vec3(0);
-    }
-}
-
-MoveDirection Opposite(MoveDirection d) {
-    switch (d) {
-        case MoveDirection::UP:
-            return MoveDirection::DOWN;
-        case MoveDirection::DOWN:
-            return MoveDirection::UP;
-        case MoveDirection::RIGHT:
-            return MoveDirection::LEFT;
-        case MoveDirection::LEFT:
-            return MoveDirection::RIGHT;
-        default:
-            return MoveDirection::IDLE;
-    }
-}
 
 VirtualCamera* PlayerVcam() {
     GameManager* gm = GameManager::sharedInstance.get();
@@ -412,8 +383,12 @@ Routine PlayerControllerTrain::MoveOnMap() {
         } else {
             Vec3 target = transform()->position();
             if (Transform* end = wall->EndDestination()) {
+                // On the train's line through the wall, 2 units nearer than the last try.
+                const Vec3 way = DirectionVector(wall->ThroughDirection());
                 const Vec3 e = end->position();
-                end->SetPosition(Vec3(target.x, e.y, e.z - 2.f));
+                Vec3 next = target - way * glm::dot(target, way) + way * (glm::dot(e, way) - 2.f);
+                next.y = e.y;
+                end->SetPosition(next);
                 target = end->position();
             }
             // Stops every routine of the train, this one included; the wall takes over the stop.
@@ -765,6 +740,12 @@ void PlayerControllerTrain::ReachedDestructableWall(Vec3 posToReach) {
 Transform* PlayerControllerTrain::LeaderWallDestination() const {
     TrainWall* wall = currentDestructableWallManager.get();
     return wall ? wall->LeaderDestination() : nullptr;
+}
+
+MoveDirection PlayerControllerTrain::WallDirection() const {
+    if (TrainWall* wall = currentDestructableWallManager.get()) return wall->ThroughDirection();
+    const MoveDirection slid = NearestDirection(moveVector);
+    return slid == MoveDirection::IDLE ? MoveDirection::UP : slid;
 }
 
 void PlayerControllerTrain::FailedToBreakDestructableWall() {

@@ -132,6 +132,7 @@ public:
     void WallBroken(MoveDirection dirToMove, bool isSpecialRbWall);
     void ReachedDestructableWall(Vec3 posToReach);
     Transform* LeaderWallDestination() const override;
+    MoveDirection WallDirection() const override;
     void FailedToBreakDestructableWall();
     void DestructableWallBroken();
     /// An instant slide in `dirToMove`, done within the call; swipes are accepted again after it.

@@ -1,6 +1,7 @@
 #include "game/elements/DestructabelWallManager.h"
 
 #include "game/crowd/PlayerControllerTrain.h"
+#include "game/shared/MoveDirections.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -28,6 +29,11 @@ void DestructabelWallManager::Visit(FieldVisitor& v) {
     v("leaderDestination", leaderDestination);
     v("successDirection", successDirection);
     v("rollBackDirection", rollBackDirection);
+}
+
+MoveDirection DestructabelWallManager::ThroughDirection() const {
+    const MoveDirection d = NearestDirection(transform()->rotation() * Vec3(0, 0, 1));
+    return d == MoveDirection::IDLE ? MoveDirection::UP : d;
 }
 
 void DestructabelWallManager::Start() {

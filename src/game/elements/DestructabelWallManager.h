@@ -25,6 +25,7 @@ public:
     Transform* LeaderDestination() const override { return leaderDestination.get(); }
     MoveDirection SuccessDirection() const override { return successDirection; }
     MoveDirection RollBackDirection() const override { return rollBackDirection; }
+    MoveDirection ThroughDirection() const override;
 
     void Start() override;
     void Update() override;

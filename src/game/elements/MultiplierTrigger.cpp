@@ -11,6 +11,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/units/PlayerController.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradeData.h"
 #include "platform/core/Log.h"
@@ -279,7 +280,10 @@ void MultiplierTrigger::CheckIfPlayerTriggered() {
     PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
     switch (myType) {
         case MultiplierType::MULTIPLY:
-            if (train) train->MultiplyByValue(myValue, bulkFollowersToAdd);
+            if (train)
+                train->MultiplyByValue(myValue, bulkFollowersToAdd);
+            else if (PlayerController* crowd = PlayerController::sharedInstance.get())
+                crowd->MultiplyByValue(static_cast<int>(myValue));
             break;
         case MultiplierType::ADD:
             if (train) train->AddByValue(static_cast<int>(myValue), bulkFollowersToAdd);
@@ -395,7 +399,9 @@ Routine MultiplierTrigger::TurnOffUntilMoveEnd(float customTime) {
     }
     while (true) {
         PlayerControllerTrain* train = PlayerControllerTrain::sharedInstance.get();
-        if (!train || !train->isMoving) break;
+        const PlayerController* crowd = PlayerController::sharedInstance.get();
+        const bool crowdRunning = crowd && (crowd->isMoving || crowd->isMultiplying);
+        if ((!train || !train->isMoving) && !crowdRunning) break;
         co_await EndOfFrame();
     }
     isCanBeTriggered = true;

@@ -3,6 +3,7 @@
 // soldier can run and idle with it without knowing the train, and what a soldier away from its
 // car at a wall needs to know of it.
 
+#include "game/shared/GameTypes.h"
 #include "platform/core/Event.h"
 #include "platform/nav/NavTypes.h"
 #include "platform/scene/Component.h"
@@ -28,6 +29,9 @@ public:
 
     /// Where leaders stand while the others break the engaged destructible wall; null without one.
     virtual Transform* LeaderWallDestination() const { return nullptr; }
+    /// The way soldiers released at a wall charge: through the engaged destructible wall, else the
+    /// way the train last slid (towards the wall it met).
+    virtual MoveDirection WallDirection() const { return MoveDirection::UP; }
 };
 
 }  // namespace tt::game

@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/meta/AudioManager.h"
 #include "game/meta/HapticManager.h"
+#include "game/shared/MoveDirections.h"
 #include "game/shared/TrainSignals.h"
 #include "game/units/BossManager.h"
 #include "game/units/PlayerController.h"
@@ -495,6 +496,7 @@ void Stickman::RampJump(float YTargetDelta, float goUpTime, float goDownTime) {
 
 void Stickman::GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall) {
     EnsureCorrectScale();
+    if (TrainSignals* train = TrainSignals::live.get()) wallWay = train->WallDirection();
     StartRoutine(*this, WallApproach(targetWallPosition, isSpecialRigidBodyWall, navAgendNWallSpeed),
                  "PushRoutine");
     if (!isSpecialRigidBodyWall) return;
@@ -505,9 +507,10 @@ void Stickman::GoPush(Vec3 targetWallPosition, bool isSpecialRigidBodyWall) {
 void Stickman::GoBreak(Vec3 targetEndPosition, bool isSpecialRigidBodyWall) {
     EnsureCorrectScale();
     Vec3 target = targetEndPosition;
+    TrainSignals* train = TrainSignals::live.get();
+    if (train) wallWay = train->WallDirection();
     if (isLeader) {
         IdleAnimation();
-        TrainSignals* train = TrainSignals::live.get();
         if (Transform* spot = train ? train->LeaderWallDestination() : nullptr) target = spot->position();
     }
     currentTargetNavmeshPos = target;
@@ -525,7 +528,8 @@ Routine Stickman::WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float s
     t->SetParent(nullptr, true);
     Tweens::Kill(*gameObject(), false);
     if (isSpecialRigidBodyWall) {
-        if (target.z <= t->position().z) co_return;
+        // Already level with or past the target along the charge: nothing to walk.
+        if (glm::dot(target - t->position(), DirectionVector(wallWay)) <= 0.f) co_return;
     } else if (NavMeshAgent* agent = myNavMeshAgent.get()) {
         agent->speed = speed;
     }
@@ -539,7 +543,8 @@ void Stickman::CustomRigidBodyForWall() {
 
 Routine Stickman::WallCharge() {
     const Vec3 target = currentTargetNavmeshPos;
-    auto below = [this, target] { return transform()->position().z < target.z; };
+    const Vec3 way = DirectionVector(wallWay);
+    auto below = [this, target, way] { return glm::dot(target - transform()->position(), way) > 0.f; };
     while (glm::distance(transform()->position(), target) > 0.2f && below()) co_await NextFrame();
     while (true) {
         NavMeshAgent* agent = myNavMeshAgent.get();
@@ -550,7 +555,7 @@ Routine Stickman::WallCharge() {
     GameManager* gm = Manager();
     const float force = gm ? gm->armyAttackForce : 0.f;
     while (Rigidbody* rb = myTempRb.get()) {
-        rb->AddForce(Vec3(0, 0, force), ForceMode::Force);
+        rb->AddForce(way * force, ForceMode::Force);
         co_await NextFrame();
     }
 }

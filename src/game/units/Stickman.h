@@ -196,6 +196,8 @@ private:
     bool isInstantiatedWhileFight = false;
     Vec3 lastNavmeshPosition{0};
     Vec3 currentTargetNavmeshPos{0};
+    /// The way this soldier's wall charge runs, taken from the train when it is released.
+    MoveDirection wallWay = MoveDirection::UP;
     bool isTouchedWall = false;
     Ref<Transform> oldParent;
     /// The car's troop node the unit was last placed on (its spot is in that node's frame).

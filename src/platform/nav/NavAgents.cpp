@@ -86,7 +86,7 @@ bool NavSystem::Impl::Place(Agent& a, Vec3 at) {
     query->findNearestPoly(F(at), F(cfg.placementExtents), &filter, &ref, nearest);
     if (!ref) return false;
     const dtCrowdAgentParams p = ParamsOf(*a.comp);
-    const int idx = crowd->addAgent(nearest, &p);
+    const int idx = AddToCrowd(nearest, p);
     if (idx < 0) {
         if (!warnedFull)
             Log::Error("nav: the crowd is full (" + std::to_string(cfg.maxAgents) +

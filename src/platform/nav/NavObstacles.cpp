@@ -26,7 +26,7 @@ void NavSystem::Impl::AddCircles(Obstacle& o) {
     for (int i = 0; i < n; ++i) {
         const Vec3 at =
             b.center + dir * (-longLen + seg * (2.f * static_cast<float>(i) + 1.f)) - Vec3(0, b.half.y, 0);
-        const int idx = crowd->addAgent(F(at), &p);
+        const int idx = AddToCrowd(F(at), p);
         if (idx >= 0) o.circles.push_back(idx);
     }
 }

@@ -171,6 +171,14 @@ struct NavSystem::Impl {
     // Remaining distance over the crowd's corners; `end` tells whether they reach the path's end.
     float CornerDistance(const dtCrowdAgent& ag, const Agent& a, bool& end) const;
 
+    // The crowd's slots (NavCrowd.cpp).
+    /// A crowd of the first size over the current mesh; false when Detour cannot make one.
+    bool CreateCrowd();
+    /// Doubles the crowd's slots (at most NavSystemConfig::maxAgents); false when it cannot.
+    bool GrowCrowd();
+    /// Adds a crowd agent, growing the crowd when it is full; the slot, or -1.
+    int AddToCrowd(const float* pos, const dtCrowdAgentParams& params);
+
     // Obstacles (NavObstacles.cpp).
     void AddCircles(Obstacle& o);
     void RemoveCircles(Obstacle& o);

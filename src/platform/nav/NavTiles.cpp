@@ -183,10 +183,8 @@ bool NavSystem::Impl::Bake() {
         for (int x = 0; x < tilesX; ++x) BuildTile(x, z);
     query.reset(dtAllocNavMeshQuery());
     pathQuery.reset(dtAllocNavMeshQuery());
-    crowd.reset(dtAllocCrowd());
-    if (!query || !pathQuery || !crowd || dtStatusFailed(query->init(mesh.get(), 2048)) ||
-        dtStatusFailed(pathQuery->init(mesh.get(), cfg.searchNodes)) ||
-        !crowd->init(cfg.maxAgents, cfg.maxAgentRadius, mesh.get())) {
+    if (!query || !pathQuery || dtStatusFailed(query->init(mesh.get(), 2048)) ||
+        dtStatusFailed(pathQuery->init(mesh.get(), cfg.searchNodes)) || !CreateCrowd()) {
         Log::Error("nav: could not create the crowd (lower NavSystemConfig::maxAgents or searchNodes)");
         crowd.reset();
         query.reset();
@@ -194,7 +192,6 @@ bool NavSystem::Impl::Bake() {
         mesh.reset();
         return false;
     }
-    SetAvoidanceLevels();
     baked = true;
     CountPolygons();
     for (size_t i = 0; i < agents.size(); ++i) {

@@ -22,7 +22,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     /// Normalised viewport: x, y, width, height in 0..1 of the screen.
     Vec4 rect{0, 0, 1, 1};
-    /// Asks the renderer to keep a depth texture of this camera's view (soft particles, water).
+    /// Asks the renderer to keep a depth texture of this camera's view (soft particles, water):
+    /// its depth after the opaque pass, bound to texture unit kDepthTextureUnit for the rest of
+    /// its pass and readable with RenderSystem::ReadDepthTexture. Off: none is made.
     bool depthTextureMode = false;
     /// Cameras draw in ascending depth; the highest depth is drawn last.
     float depth = 0.f;

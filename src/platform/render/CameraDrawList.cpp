@@ -37,6 +37,7 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
     pass.position = cam.transform()->position();
     pass.viewport = cam.pixelRect();
     pass.clearColor = cam.backgroundColor;
+    pass.wantsDepthTexture = cam.depthTextureMode;
     const Quat camRot = cam.transform()->rotation();
     const CameraView view{Frustum(pass.projection * pass.view), cam.transform()->forward(),
                           camRot * Vec3(1, 0, 0), camRot * Vec3(0, 1, 0), camRot};
@@ -73,6 +74,7 @@ bool RenderSystem::InstanceOf(const MeshRenderer& r, const CameraView& view, Ins
     inst.params =
         Vec4(mat.GetFloat("_EdgeWidth"), mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
              r.receiveShadows ? 1.f : 0.f, 0.f);
+    inst.wind = mat.HasVector("_wind_dir") ? Vec4(Vec3(mat.GetVector("_wind_dir")), 0.f) : Vec4(0);
     return true;
 }
 

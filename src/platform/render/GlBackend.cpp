@@ -75,6 +75,7 @@ GlBackend::~GlBackend() {
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    for (DepthTexture& d : depthTextures_) FreeDepthTexture(d);
     FreeTargets();
 }
 
@@ -95,7 +96,8 @@ void GlBackend::Render(const FrameData& f) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const CameraPass& pass : f.cameras) DrawCamera(f, pass, shadows);
+    for (size_t i = 0; i < f.cameras.size(); ++i) DrawCamera(f, i, f.cameras[i], shadows);
+    DropUnusedDepthTextures();
 
     if (!f.overlay.empty()) {
         glViewport(0, 0, f.width, f.height);
@@ -135,7 +137,7 @@ void GlBackend::UploadAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shadows) {
+void GlBackend::DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows) {
     GLint vp[4] = {static_cast<GLint>(pass.viewport.x), static_cast<GLint>(pass.viewport.y),
                    static_cast<GLint>(pass.viewport.z), static_cast<GLint>(pass.viewport.w)};
     glViewport(vp[0], vp[1], vp[2], vp[3]);
@@ -162,6 +164,7 @@ void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shad
     glUniform3f(glGetUniformLocation(lit_, "uLightColor"), f.lightColor.r, f.lightColor.g, f.lightColor.b);
     glUniform3f(glGetUniformLocation(lit_, "uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
     glUniform1f(glGetUniformLocation(lit_, "uShadowStrength"), f.shadowStrength);
+    glUniform1f(glGetUniformLocation(lit_, "uTime"), f.time);
     glUniform4f(glGetUniformLocation(lit_, "uFogColor"), f.fogColor.r, f.fogColor.g, f.fogColor.b,
                 f.fogColor.a);
     glUniform2f(glGetUniformLocation(lit_, "uFogRange"), f.fogStart, f.fogEnd);
@@ -176,6 +179,7 @@ void GlBackend::DrawCamera(const FrameData& f, const CameraPass& pass, bool shad
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
     for (const Batch& b : pass.opaque) DrawBatch(b);
+    if (pass.wantsDepthTexture) CopyCameraDepth(passIndex, pass);
 
     // Everything after the opaque pass blends and leaves depth alone.
     glEnable(GL_BLEND);

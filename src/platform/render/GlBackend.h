@@ -34,6 +34,7 @@ public:
     int drawCallsIssued() const override { return drawCalls_; }
     void Render(const FrameData& f) override;
     Result<ScreenImage> ReadPixels() override;
+    Result<DepthImage> ReadDepthTexture(size_t passIndex) override;
 
 private:
     // Render targets (GlTargets.cpp).
@@ -46,12 +47,23 @@ private:
     void PurgeMeshes();
     void DrawBatch(const Batch& b);
 
+    // Cameras' depth textures (GlDepthTextures.cpp).
+    struct DepthTexture {
+        GLuint texture = 0, fbo = 0;
+        int width = 0, height = 0;
+        int frame = -1;  // the frame that last drew it
+    };
+    void CopyCameraDepth(size_t passIndex, const CameraPass& pass);
+    void FreeDepthTexture(DepthTexture& d);
+    void DropUnusedDepthTextures();
+    std::vector<DepthTexture> depthTextures_;
+
     // Shadow map (GlShadows.cpp).
     void DrawShadows(const FrameData& f);
 
     // The frame (GlBackend.cpp).
     void UploadAtlas();
-    void DrawCamera(const FrameData& f, const CameraPass& pass, bool shadows);
+    void DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows);
     void DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj);
     void UseSpriteProgram(const Mat4& viewProj);
     void DrawOnTop(const CameraPass& pass, const Mat4& viewProj);

@@ -55,7 +55,7 @@ GpuMesh& GlBackend::Prepare(const Mesh& mesh) {
     attr(2, 2, offsetof(MeshVertex, uv));
     attr(3, 4, offsetof(MeshVertex, color));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint k = 4; k <= 10; ++k) {
+    for (GLuint k = 4; k <= 11; ++k) {
         glEnableVertexAttribArray(k);
         glVertexAttribDivisor(k, 1);
     }
@@ -79,6 +79,8 @@ void GlBackend::DrawBatch(const Batch& b) {
                           reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, wind)));
     glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instanceCount));
     ++drawCalls_;

@@ -5,7 +5,9 @@
 //
 // Parameters the built-in shader reads: "_Color" (same as `color`), "_EmissionColor" (with the
 // keyword "_EMISSION"), "_EdgeWidth" (0..0.5 of a face, darkens the border of each uv square,
-// so a tile grid reads), "_EdgeDarken" (0..1, default 0.35). Keyword "UNLIT" skips lighting.
+// so a tile grid reads), "_EdgeDarken" (0..1, default 0.35), "_wind_dir" (xyz: the way the wind
+// blows; each vertex sways along it in proportion to its height above the object's origin, in a
+// gust that travels across the ground). Keyword "UNLIT" skips lighting.
 
 #include <cstdint>
 #include <map>

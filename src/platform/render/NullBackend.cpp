@@ -11,6 +11,9 @@ public:
         return Error{
             "screen capture needs a window with a GL context (run with a display or under xvfb-run)"};
     }
+    Result<DepthImage> ReadDepthTexture(size_t) override {
+        return Error{"depth textures need a window with a GL context"};
+    }
     bool isNull() const override { return true; }
 };
 

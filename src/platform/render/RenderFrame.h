@@ -17,6 +17,7 @@ struct InstanceData {
     Vec4 color;
     Vec4 emission;  // rgb emission, w = 1 for unlit
     Vec4 params;    // x edge width, y edge darkening, z receives shadows, w unused
+    Vec4 wind{0};   // xyz the material's "_wind_dir" (zero: still), w unused
 };
 
 /// Renderers sharing a mesh and blend mode: one instanced draw call.
@@ -60,6 +61,8 @@ struct CameraPass {
     Vec3 position{0};
     Vec4 viewport{0};  // pixels
     Color clearColor;
+    /// The camera asked for a depth texture (Camera::depthTextureMode).
+    bool wantsDepthTexture = false;
     std::vector<Batch> opaque;
     std::vector<Batch> transparent;          // far to near
     std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals
@@ -79,6 +82,8 @@ struct FrameData {
     Color fogColor{0, 0, 0, 0};
     float fogStart = 0, fogEnd = 1;
     float shadowStrength = 0;
+    /// Scaled game seconds, for animated materials (the wind's sway).
+    float time = 0;
     bool shadows = false;
     Mat4 lightViewProjection{1};
     std::vector<Batch> shadowCasters;

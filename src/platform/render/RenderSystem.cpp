@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Screen.h"
@@ -109,6 +110,7 @@ void RenderSystem::BuildFrame() {
 
     Light* light = Light::main();
     frame_.ambient = RenderSettings::ambientLight;
+    frame_.time = Time::time;
     frame_.fogColor = RenderSettings::fogColor;
     frame_.fogColor.a = RenderSettings::fog ? 1.f : 0.f;
     frame_.fogStart = RenderSettings::fogStartDistance;

@@ -53,6 +53,9 @@ public:
     Status CaptureScreenshot(const std::string& path);
     /// The last drawn frame as RGBA rows from the top.
     Result<ScreenImage> ReadScreen();
+    /// The depth texture of the last frame's camera pass `passIndex` (cameras in drawing order),
+    /// drawn only for a camera whose depthTextureMode is on.
+    Result<DepthImage> ReadDepthTexture(size_t passIndex);
 
     /// Frame time, draw calls and objects in the top-left corner (the program toggles it).
     bool debugOverlayVisible = false;

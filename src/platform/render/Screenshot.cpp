@@ -20,6 +20,10 @@ Result<ScreenImage> RenderSystem::ReadScreen() {
     return backend_->ReadPixels();
 }
 
+Result<DepthImage> RenderSystem::ReadDepthTexture(size_t passIndex) {
+    return backend_->ReadDepthTexture(passIndex);
+}
+
 Status RenderSystem::CaptureScreenshot(const std::string& path) {
     Result<ScreenImage> image = ReadScreen();
     if (!image) return Error{image.ErrorMessage()};

@@ -22,8 +22,10 @@ layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iParams;
+layout(location = 11) in vec4 iWind;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
@@ -34,6 +36,14 @@ out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
+    if (dot(iWind.xyz, iWind.xyz) > 0.0) {
+        // Rooted at the object's origin: the higher a vertex, the further it bends; a slow gust
+        // rolls across the ground along the wind, with a quicker flutter on top.
+        float lever = max(world.y - iModel3.y, 0.0);
+        float phase = dot(iModel3.xz, normalize(iWind.xz + vec2(1e-4))) * 0.9;
+        float gust = 0.65 + 0.35 * sin(uTime * 2.1 - phase) + 0.12 * sin(uTime * 7.3 + phase * 2.3);
+        world.xyz += iWind.xyz * (lever * gust * 0.9);
+    }
     // Inverse-transpose for rotation times scale: divide by the squared axis lengths.
     vec3 s = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
     vNormal = mat3(model) * (aNormal / max(s, vec3(1e-8)));

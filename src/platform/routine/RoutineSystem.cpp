@@ -8,11 +8,12 @@
 #include <unordered_map>
 #include <vector>
 #include "platform/core/Assert.h"
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
+#include "platform/core/SlotTable.h"
 #include "platform/core/Time.h"
 #include "platform/routine/TimerWheel.h"
 #include "platform/scene/Engine.h"
-#include "platform/tween/StableArray.h"
 #include "platform/tween/Tweens.h"
 
 namespace tt {
@@ -57,41 +58,23 @@ constexpr bool kPoolFrames = true;
 constexpr std::size_t kFrameClass = 64;    // bytes per size class
 constexpr std::size_t kFrameClasses = 16;  // pooled up to 1 KiB
 
+// One block pool per size class; a pool takes memory only once its class is used.
 class FramePool {
 public:
-    void* Alloc(std::size_t cls) {
-        Node*& head = free_[cls];
-        if (!head) Grow(cls);
-        Node* n = head;
-        head = n->next;
-        return n;
+    FramePool() {
+        // Line-aligned, so a frame spans no more cache lines than its size needs.
+        for (std::size_t cls = 0; cls < kFrameClasses; ++cls)
+            pools_[cls] = std::make_unique<BlockPool>((cls + 1) * kFrameClass, kFrameClass);
     }
-    void Free(void* p, std::size_t cls) {
-        Node* n = static_cast<Node*>(p);
-        n->next = free_[cls];
-        free_[cls] = n;
-    }
+    void* Alloc(std::size_t cls) { return pools_[cls]->Alloc(); }
+    void Free(void* p, std::size_t cls) { pools_[cls]->Free(p); }
 
 private:
-    struct Node {
-        Node* next;
-    };
-    void Grow(std::size_t cls) {
-        const std::size_t block = (cls + 1) * kFrameClass;
-        std::size_t& count = chunkBlocks_[cls];
-        count = count == 0 ? 64 : std::min<std::size_t>(count * 2, 4096);
-        // Line-aligned, so a frame spans no more cache lines than its size needs.
-        char* chunk = static_cast<char*>(::operator new (block* count, std::align_val_t{kFrameClass}));
-        chunks_.push_back(chunk);
-        // Handed out in address order.
-        for (std::size_t i = count; i-- > 0;) Free(chunk + i * block, cls);
-    }
-    Node* free_[kFrameClasses] = {};
-    std::size_t chunkBlocks_[kFrameClasses] = {};
-    std::vector<char*> chunks_;  // never returned: frames may be freed during static destruction
+    std::unique_ptr<BlockPool> pools_[kFrameClasses];
 };
 
 FramePool& Frames() {
+    // Never destroyed: frames may be freed during static destruction.
     static FramePool* pool = new FramePool();
     return *pool;
 }
@@ -108,10 +91,7 @@ Scheduler* gScheduler = nullptr;
 
 class Scheduler {
 public:
-    Scheduler() {
-        records_.emplace_back();  // index 0 is the null handle
-        gScheduler = this;
-    }
+    Scheduler() { gScheduler = this; }
     ~Scheduler() {
         static_assert(sizeof(Record) == 64);
         // Frames left here belong to owners that were never halted; free them quietly.
@@ -144,26 +124,14 @@ public:
                          "\" is inactive");
             return {};  // `r` frees the frame
         }
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = static_cast<uint32_t>(records_.size());
-            records_.emplace_back();
-            records_.back().selfIndex = index;
-        }
+        const uint32_t index = records_.Acquire();
         Record& rec = records_[index];
-        rec.inUse = true;
-        rec.executing = false;
-        rec.stopRequested = false;
-        rec.wait = WaitKind::None;
+        rec.selfIndex = index;
         rec.top = rec.leaf = r.Release();
         rec.top.promise().record = &rec;
         rec.owner = owner.id();
         if (!name.empty()) rec.C().name = std::move(name);
         LinkOwner(index, owner.id().Packed());
-        ++live_;
         const RoutineHandle h{index, rec.generation};
         Resume(index);
         return h;
@@ -215,7 +183,7 @@ public:
     }
 
     int Count(const Component* owner) const {
-        if (!owner) return static_cast<int>(live_);
+        if (!owner) return static_cast<int>(Live());
         auto it = ownerHead_.find(owner->id().Packed());
         int n = 0;
         for (int32_t i = it == ownerHead_.end() ? -1 : it->second; i >= 0;
@@ -224,7 +192,7 @@ public:
         return n;
     }
 
-    size_t live_ = 0;
+    size_t Live() const { return records_.live(); }
 
     // ---- parking (called from await_suspend) ----
 
@@ -370,11 +338,7 @@ public:
 private:
     uint32_t IndexOf(const Record& rec) const { return static_cast<uint32_t>(rec.selfIndex); }
 
-    Record* Find(RoutineHandle h) {
-        if (h.index == 0 || h.index >= records_.size()) return nullptr;
-        Record& r = records_[h.index];
-        return r.inUse && r.generation == h.generation ? &r : nullptr;
-    }
+    Record* Find(RoutineHandle h) { return records_.Find(h.index, h.generation); }
     const Record* Find(RoutineHandle h) const { return const_cast<Scheduler*>(this)->Find(h); }
 
     Record* Valid(const Entry& e) {
@@ -433,7 +397,7 @@ private:
             }
         }
         // Stopped routines leave dead waits behind; sweep once they dominate.
-        if (wheel.size() > 64 && wheel.size() > 2 * live_)
+        if (wheel.size() > 64 && wheel.size() > 2 * Live())
             wheel.EraseIf([this](const Timer& t) {
                 return !Valid({t.index, t.generation, t.serial, t.stamp});
             });
@@ -476,16 +440,13 @@ private:
         // Destroyed after the frame: a predicate's captures may be in use until then.
         std::unique_ptr<Record::Cold> cold = std::move(rec.cold);
         UnlinkOwner(index);
-        rec.inUse = false;
         rec.stopRequested = false;
         rec.executing = false;
         rec.wait = WaitKind::None;
         rec.top = rec.leaf = {};
-        ++rec.generation;
-        --live_;
+        records_.Release(index);
         // Destructors of the routine's locals may start or stop routines: the slot is already free.
         if (top) top.destroy();
-        free_.push_back(index);
         for (RoutineHandle w : waiters)
             if (Record* r = Find(w); r && r->wait == WaitKind::Signal)
                 ready_.push_back({w.index, w.generation, r->serial, 0});
@@ -516,8 +477,7 @@ private:
         rec.ownerPrev = rec.ownerNext = -1;
     }
 
-    StableArray<Record> records_;  // stable addresses: promises point at their record
-    std::vector<uint32_t> free_;
+    StableSlotTable<Record> records_;  // stable addresses: promises point at their record
     std::unordered_map<uint64_t, int32_t> ownerHead_;
     std::vector<Entry> nextFrame_, endOfFrame_, fixed_, predicates_, ready_;
     TimerWheel gameTimers_, realTimers_;
@@ -612,7 +572,7 @@ void RoutineSystem::Install() {
 }
 size_t RoutineSystem::LiveCount() {
     Scheduler* s = Scheduler::Existing();
-    return s ? s->live_ : 0;
+    return s ? s->Live() : 0;
 }
 
 }  // namespace tt

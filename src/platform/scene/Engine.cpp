@@ -137,7 +137,9 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunList(int list) {
+// Line-aligned: the walk over every component is the frame's tightest loop, and its speed
+// otherwise shifts with whatever code happens to precede it.
+[[gnu::aligned(64)]] void Engine::RunList(int list) {
     // New components join the end of the list and wait for their Start; stop at today's size.
     auto& v = lists_[list];
     const size_t n = v.size();

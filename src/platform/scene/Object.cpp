@@ -5,24 +5,11 @@
 namespace tt {
 
 namespace {
-detail::ObjectTable& Reg() {
-    return detail::gObjects;
-}
-
 ObjectId Register(Object* o) {
-    auto& r = Reg();
-    if (r.slots.empty()) r.slots.emplace_back();
-    uint32_t index;
-    if (!r.freeList.empty()) {
-        index = r.freeList.back();
-        r.freeList.pop_back();
-    } else {
-        index = static_cast<uint32_t>(r.slots.size());
-        r.slots.emplace_back();
-    }
-    r.slots[index].object = o;
-    ++r.live;
-    return {index, r.slots[index].generation};
+    detail::ObjectTable& table = detail::gObjects;
+    const uint32_t index = table.Acquire();
+    table[index].object = o;
+    return {index, table[index].generation};
 }
 }  // namespace
 
@@ -30,18 +17,14 @@ Object::Object() : id_(Register(this)) {}
 Object::Object(const Object&) : id_(Register(this)) {}
 
 Object::~Object() {
-    auto& r = Reg();
-    detail::ObjectSlot& s = r.slots[id_.index];
+    detail::ObjectSlot& s = detail::gObjects[id_.index];
     TT_ASSERT(s.object == this, "object registry out of step");
     s.object = nullptr;
-    // Generation 0 is never handed out, so a wrapped counter cannot revive an old handle.
-    if (++s.generation == 0) s.generation = 1;
-    r.freeList.push_back(id_.index);
-    --r.live;
+    detail::gObjects.Release(id_.index);
 }
 
 size_t Object::LiveCount() {
-    return Reg().live;
+    return detail::gObjects.live();
 }
 
 }  // namespace tt

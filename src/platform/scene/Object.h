@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/SlotTable.h"
+
 namespace tt {
 
 struct ObjectId {
@@ -25,12 +27,9 @@ namespace detail {
 struct ObjectSlot {
     Object* object = nullptr;
     uint32_t generation = 1;
+    bool inUse = false;
 };
-struct ObjectTable {
-    std::vector<ObjectSlot> slots;  // slot 0, the null handle, is added with the first object
-    std::vector<uint32_t> freeList;
-    size_t live = 0;
-};
+using ObjectTable = SlotTable<ObjectSlot>;
 // Constant-initialised, so objects made during static start-up find it ready.
 constinit inline ObjectTable gObjects;
 }  // namespace detail
@@ -48,10 +47,8 @@ public:
 
     /// The live object behind a handle, or null.
     static Object* Resolve(ObjectId id) {
-        const auto& slots = detail::gObjects.slots;
-        if (id.index == 0 || id.index >= slots.size()) return nullptr;
-        const detail::ObjectSlot& s = slots[id.index];
-        return s.generation == id.generation ? s.object : nullptr;
+        const detail::ObjectSlot* s = detail::gObjects.Find(id.index, id.generation);
+        return s ? s->object : nullptr;
     }
     /// Live objects right now (for stats and leak tests).
     static size_t LiveCount();

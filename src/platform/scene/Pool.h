@@ -1,58 +1,12 @@
 #pragma once
-// Fixed-size block pools for objects created in large numbers (soldiers, their bones and
-// components). Blocks of one type sit next to each other, so the per-frame walk over
-// thousands of components streams through memory instead of jumping around the heap.
+// One block pool per pooled class: objects created in large numbers (soldiers, their bones and
+// components) sit next to each other of their kind.
 
 #include <cstddef>
-#include <memory>
-#include <new>
-#include <vector>
+
+#include "platform/core/BlockPool.h"
 
 namespace tt::detail {
-
-class BlockPool {
-public:
-    BlockPool(size_t blockSize, size_t align) : blockSize_(RoundUp(blockSize, align)), align_(align) {}
-    BlockPool(const BlockPool&) = delete;
-    BlockPool& operator=(const BlockPool&) = delete;
-    ~BlockPool() {
-        for (void* c : chunks_) ::operator delete(c, std::align_val_t(align_));
-    }
-
-    void* Alloc() {
-        if (!free_) Grow();
-        Node* n = free_;
-        free_ = n->next;
-        return n;
-    }
-    void Free(void* p) {
-        Node* n = static_cast<Node*>(p);
-        n->next = free_;
-        free_ = n;
-    }
-
-private:
-    struct Node {
-        Node* next;
-    };
-    static size_t RoundUp(size_t n, size_t a) {
-        n = n < sizeof(Node) ? sizeof(Node) : n;
-        return (n + a - 1) / a * a;
-    }
-    void Grow() {
-        const size_t count = chunkBlocks_;
-        chunkBlocks_ = chunkBlocks_ < 4096 ? chunkBlocks_ * 2 : chunkBlocks_;
-        char* chunk = static_cast<char*>(::operator new(blockSize_* count, std::align_val_t(align_)));
-        chunks_.push_back(chunk);
-        // Thread the new blocks so they are handed out in address order.
-        for (size_t i = count; i-- > 0;) Free(chunk + i * blockSize_);
-    }
-    size_t blockSize_;
-    size_t align_;
-    size_t chunkBlocks_ = 64;
-    Node* free_ = nullptr;
-    std::vector<void*> chunks_;
-};
 
 template <class T>
 BlockPool& PoolFor() {

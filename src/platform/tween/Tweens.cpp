@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-#include "platform/tween/StableArray.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SlotTable.h"
 #include "platform/core/Time.h"
 #include "platform/scene/Engine.h"
 
@@ -105,10 +105,7 @@ TweenSystem* gSystem = nullptr;
 
 class TweenSystem {
 public:
-    TweenSystem() {
-        slots_.emplace_back();  // index 0 is the null handle
-        gSystem = this;
-    }
+    TweenSystem() { gSystem = this; }
     ~TweenSystem() {
         if (gSystem == this) gSystem = nullptr;
     }
@@ -124,27 +121,13 @@ public:
     }
     static TweenSystem* Existing() { return gSystem; }
 
-    Data* Find(TweenId id) {
-        if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-        Data& d = slots_[id.index];
-        return d.inUse && d.generation == id.generation ? &d : nullptr;
-    }
+    Data* Find(TweenId id) { return slots_.Find(id.index, id.generation); }
     Data& Slot(uint32_t i) { return slots_[i]; }
 
     TweenId Create(Kind kind, const Object* link, float duration) {
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = static_cast<uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
+        const uint32_t index = slots_.Acquire();
         Data& d = slots_[index];
         const uint32_t gen = d.generation;
-        d = Data{};
-        d.generation = gen;
-        d.inUse = true;
         d.kind = kind;
         d.duration = std::max(duration, 0.f);
         TweenId id{index, gen};
@@ -412,11 +395,10 @@ public:
         Data& d = slots_[index];
         Unkey(d);
         (d.kind == Kind::Sequence ? liveSequences_ : liveTweens_)--;
-        d.inUse = false;
         d.ending = false;
-        ++d.generation;
-        d.extra.reset();  // running callbacks were moved out before they were called
-        free_.push_back(index);
+        // Running callbacks were moved out before they were called; the rest end with the slot.
+        std::unique_ptr<Extra> extra = std::move(d.extra);
+        slots_.Release(index);
     }
 
     // Jumps to the end and completes (or just ends, without `complete`).
@@ -597,8 +579,7 @@ public:
     Ease defaultEase_ = Ease::OutQuad;
 
 private:
-    StableArray<Data> slots_;
-    std::vector<uint32_t> free_;
+    StableSlotTable<Data> slots_;  // stable addresses: a callback may start tweens while a slot is in use
     std::vector<TweenId> active_;
     std::unordered_map<uint64_t, int32_t> keyHead_;
 };

@@ -84,6 +84,16 @@ const BrokenCase kBroken[] = {
      "directionNeeded = "
      "\"RIGHT\" }\n",
      4, "the breakable wall at column 2, row 2 has directionNeeded RIGHT, which leads off the tiles"},
+    {"block run through against the way it faces",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.x.\n.S.\n\"\"\"\n[legend]\nx = { kind = \"destructible\", "
+     "yaw = 90, successDirection = \"UP\" }\n",
+     4,
+     "the destructible wall at column 2, row 2 faces RIGHT (yaw 90) but its successDirection is UP; turn it "
+     "with yaw = 0"},
+    {"block met sideways and turned to face its way through",
+     "name = \"Small\"\nmap = \"\"\"\n..F\nSc.\n\"\"\"\n[legend]\nc = { kind = \"crashcrate\", yaw = 90, "
+     "successDirection = \"RIGHT\" }\n",
+     0, nullptr},
     {"wall whose way through leads onto a tile",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.b.\n.S.\n\"\"\"\n[legend]\nb = { kind = \"breakable\" }\n", 0,
      nullptr},
@@ -106,9 +116,10 @@ const BrokenCase kBroken[] = {
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[enemyarmy]\nshape = \"Star\"\n", 7,
      "[enemyarmy] shape: unknown value \"Star\" (expected one of None, Circle, Box)"},
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
-     "unknown key \"mapp\" (expected name, type, mode, pitch, map, legend, place, train, game, camera, "
+     "unknown key \"mapp\" (expected name, type, mode, controller, pitch, map, legend, place, train, game, "
+     "camera, "
      "tiles, "
-     "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale)"},
+     "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale, crowd, army)"},
     {"camera follow band beyond its range",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[camerafollow]\nfollowUpperBound = -2\n", 7,
      "[camerafollow] followUpperBound: -2 is out of range (0 to 100)"},
@@ -117,6 +128,29 @@ const BrokenCase kBroken[] = {
      "[goals] unknown field \"atGoalColour\" on FollowerTrigger"},
     {"TOML syntax error", "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[legend\n", 6, nullptr},
     {"missing map", "name = \"Small\"\n", 1, "missing \"map\" (the tile grid as text)"},
+    // A crowd runs to one short of the next wall piece; the final gate must lie on such a run.
+    {"crowd level reaching its final gate",
+     "name = \"Small\"\ncontroller = \"crowd\"\nmap = \"\"\"\n#~#\n.F#\nS.#\n###\n\"\"\"\n", 0, nullptr},
+    {"crowd level whose runs miss the final gate",
+     "name = \"Small\"\ncontroller = \"crowd\"\nmap = \"\"\"\n~F~\n...\n.S.\n###\n\"\"\"\n", 4,
+     "the final gate at column 2, row 1 cannot be reached from the start by the crowd's runs"},
+    {"unknown controller", "name = \"Small\"\ncontroller = \"bus\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+     "unknown controller \"bus\" (expected train, crowd)"},
+    {"crowd level with an adding gate",
+     "name = \"Small\"\ncontroller = \"crowd\"\nmap = \"\"\"\n#~#\n.F#\nSa#\n###\n\"\"\"\n[legend]\na = { "
+     "kind = "
+     "\"gate\", myType = \"ADD\" }\n",
+     6, "the gate at column 2, row 3 does not multiply; a crowd level's gates can only multiply (MULTIPLY)"},
+    {"crowd level with a recruit",
+     "name = \"Small\"\ncontroller = \"crowd\"\nmap = \"\"\"\n#~#\n.F#\nSr#\n###\n\"\"\"\n", 6,
+     "a recruit at column 2, row 3 needs the train; a crowd level (controller = \"crowd\") has none"},
+    {"crowd level with a [train] table",
+     "name = \"Small\"\ncontroller = \"crowd\"\nmap = "
+     "\"\"\"\n#~#\n.F#\nS.#\n###\n\"\"\"\n[train]\ninitialTroopsCount = 4\n",
+     10,
+     "[train] sets the train, which a crowd level does not have (its soldiers are set in [army], its moves "
+     "in "
+     "[crowd])"},
     {"[[place]] without a cell",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[[place]]\nkind = \"tile\"\n", 6,
      "[[place]]: needs \"at = [column, row]\" (1-based, as an editor shows the map)"},

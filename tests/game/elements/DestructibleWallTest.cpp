@@ -1,27 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WallFixture.h"
 #include "game/content/WallTemplates.h"
 #include "game/elements/CrashCrate.h"
 #include "game/elements/DestructabelWallManager.h"
 #include "game/elements/DestructableWallPart.h"
 #include "game/shared/GameLayers.h"
+#include "game/shared/MoveDirections.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tt::game::testing {
 namespace {
 
-// A corridor up +z; the wall of three rows, one piece each, stands on cell (0, 4).
+// A corridor of ten cells from (0, 0) the way `way` leads (up +z unless told); the wall of three
+// rows, one piece each, stands on its fifth cell, turned to face that way.
 struct DestructibleRun {
-    DestructibleRun(int troops, float pieceHealth, bool isCrates = false)
-        : w(ArmyOptions{.headCapacity = 4, .carCapacity = 4, .initialTroops = troops}) {
-        w.NavStrip(0, 0, 0, 9);
+    DestructibleRun(int troops, float pieceHealth, bool isCrates = false,
+                    MoveDirection way = MoveDirection::UP)
+        : w(ArmyOptions{.headCapacity = 4, .carCapacity = 4, .initialTroops = troops}), way(way) {
+        const Vec3 d = DirectionVector(way);
+        const int dx = static_cast<int>(d.x), dz = static_cast<int>(d.z);
+        w.NavStrip(std::min(0, 9 * dx), std::max(0, 9 * dx), std::min(0, 9 * dz), std::max(0, 9 * dz));
         w.Build();
         GameObject* templ = MakeDestructibleWallTemplate(isCrates);
         for (DestructableWallPart* p : templ->GetComponentsInChildren<DestructableWallPart>(true))
             p->health = pieceHealth;
-        wall = Instantiate(*templ, ArmyWorld::At(0, 4), Quat(1, 0, 0, 0))
+        const float yaw = way == MoveDirection::RIGHT  ? 90.f
+                          : way == MoveDirection::DOWN ? 180.f
+                          : way == MoveDirection::LEFT ? -90.f
+                                                       : 0.f;
+        wall = Instantiate(*templ, ArmyWorld::At(4 * dx, 4 * dz), math::Euler(0, yaw, 0))
                    ->GetComponent<DestructabelWallManager>();
+        wall->successDirection = way;
+        wall->rollBackDirection = Opposite(way);
         player = GameObject::Create("Player Camera");
         wallCam = GameObject::Create("Wall Camera");
         w.Begin();
@@ -32,12 +45,19 @@ struct DestructibleRun {
         w.Frames(10);
     }
     bool ReachWall() {
-        w.train->Swipe(MoveDirection::UP);
+        w.train->Swipe(way);
         return w.RunUntil([&] { return w.train->temporaryStopSwipes; }, 300);
     }
     Stickman* Leader() const { return w.headHolder->GetCurrentLeader(); }
+    /// How far the head stands along the corridor, and off its line.
+    float Along() const { return glm::dot(w.train->transform()->position(), DirectionVector(way)); }
+    float Across() const {
+        const Vec3 p = w.train->transform()->position();
+        return glm::length(p - DirectionVector(way) * Along() - Vec3(0, p.y, 0));
+    }
 
     WallWorld w;
+    MoveDirection way;
     DestructabelWallManager* wall = nullptr;
     GameObject* player = nullptr;
     GameObject* wallCam = nullptr;
@@ -92,6 +112,44 @@ TEST(DestructibleWallTest, BrokenTheTrainJumpsOnKeepsTheWallCameraAndCompactsASe
     r.w.Frames(5);
     for (Stickman* s : r.w.AllSoldiers()) EXPECT_EQ(s->GetTempRb(), nullptr);
     for (Stickman* s : r.w.AllSoldiers()) EXPECT_FALSE(s->myNavMeshAgent->isStopped);
+}
+
+// A block met from any side: the slide stops a tile before it, the end point moves along the
+// corridor, the soldiers charge through the block, and the train jumps on or rolls back along it.
+TEST(DestructibleWallTest, WorksMetFromEverySide) {
+    for (MoveDirection way :
+         {MoveDirection::UP, MoveDirection::RIGHT, MoveDirection::DOWN, MoveDirection::LEFT}) {
+        SCOPED_TRACE(EnumNames<MoveDirection>::names[static_cast<int>(way)]);
+        {
+            // Nine soldiers wear out three full pieces: only a charge that runs the right way gets there.
+            DestructibleRun r(14, 1.f, false, way);
+            EXPECT_EQ(r.wall->ThroughDirection(), way);
+            ASSERT_TRUE(r.ReachWall());
+            EXPECT_NEAR(r.Along(), 3 * kPitch, 1e-3f);
+            const Vec3 end = r.wall->endDestination->position();
+            EXPECT_NEAR(glm::dot(end, DirectionVector(way)), 4 * kPitch + 6.f - 2.f, 1e-3f)
+                << "2 units nearer than the marker, beyond the block";
+            EXPECT_NEAR(glm::length(end - DirectionVector(way) * glm::dot(end, DirectionVector(way)) -
+                                    Vec3(0, end.y, 0)),
+                        0.f, 1e-3f)
+                << "on the train's line";
+            ASSERT_TRUE(r.w.RunUntil([&] { return r.wall->IsBroken(); }, 600)) << "the charge went through";
+            EXPECT_NEAR(r.Along(), 9 * kPitch, 1e-3f) << "jumped on to the end";
+            EXPECT_NEAR(r.Across(), 0.f, 1e-3f);
+            EXPECT_EQ(r.w.train->currentArmyCount, 5) << "three soldiers a piece";
+            r.w.Frames(120);
+            EXPECT_EQ(r.w.SoldiersOnCars(), 5);
+        }
+        {
+            DestructibleRun r(2, 1.f, false, way);
+            ASSERT_TRUE(r.ReachWall());
+            ASSERT_TRUE(r.w.RunUntil([&] { return !r.w.train->temporaryStopSwipes; }, 600));
+            EXPECT_EQ(r.w.train->currentArmyCount, 1);
+            EXPECT_NEAR(r.Along(), 0.f, 1e-3f) << "rolled back to the start";
+            r.w.Frames(60);
+            EXPECT_EQ(r.w.SoldiersOnCars(), 1);
+        }
+    }
 }
 
 TEST(DestructibleWallTest, APieceWearsDownByFourTenthsAHitAndKillsEverySoldier) {

@@ -181,6 +181,92 @@ TEST_F(RenderPixelTest, MarkedLabelShowsThroughTheWallInFrontOfIt) {
     EXPECT_LT(hidden.g, 0.1f);
 }
 
+// A material with "_wind_dir" sways its vertices along it with time, more the higher they stand
+// above the object's origin; the same mesh without it stays put.
+TEST_F(RenderPixelTest, WindMaterialSwaysTheTopAndKeepsTheRoot) {
+    Camera* cam = AddCamera(Vec3(0, 1, -6), Vec3(0, 1, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    auto unlit = [](Color c) {
+        MaterialPtr m = MakeMaterial(c);
+        m->EnableKeyword("UNLIT");
+        return m;
+    };
+    MaterialPtr windy = unlit(Color(0, 1, 0, 1));
+    windy->SetVector("_wind_dir", Vec4(1, 0, 0, 0));
+    // Stems 2 tall with their origins at mid-height: the bottom vertices stand below the pivot
+    // and stay, the top ones sway, so the sides lean from the ground up.
+    AddMesh("Windy", nullptr, primitives::Box(), windy, Vec3(-1, 1, 0), Vec3(0.2f, 2, 0.2f));
+    AddMesh("Still", nullptr, primitives::Box(), unlit(Color(0, 0, 1, 1)), Vec3(1, 1, 0),
+            Vec3(0.2f, 2, 0.2f));
+    // Mean x in pixels of the pixels of one colour channel along a row at world height y.
+    auto meanX = [&](float y, int channel) {
+        const int row = static_cast<int>(cam->WorldToScreenPoint(Vec3(0, y, 0)).y);
+        double sum = 0;
+        int n = 0;
+        for (int x = 0; x < width_; ++x) {
+            Rgb p = At(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(row) + 0.5f));
+            const float v = channel == 1 ? p.g : p.b;
+            if (v > 0.5f) {
+                sum += x;
+                ++n;
+            }
+        }
+        return n ? sum / n : -1.0;
+    };
+    Capture();
+    ASSERT_EQ(renderer_->lastFrame().instances.size(), 2u);
+    int withWind = 0;
+    for (const InstanceData& inst : renderer_->lastFrame().instances)
+        withWind += inst.wind == Vec4(1, 0, 0, 0);
+    EXPECT_EQ(withWind, 1) << "only the windy material's instance carries the wind";
+    const double topBefore = meanX(1.8f, 1), rootBefore = meanX(0.1f, 1), stillBefore = meanX(1.8f, 2);
+    engine_->Frame(0.7f);
+    Capture();
+    const double topAfter = meanX(1.8f, 1), rootAfter = meanX(0.1f, 1), stillAfter = meanX(1.8f, 2);
+    ASSERT_GT(topBefore, 0);
+    ASSERT_GT(stillBefore, 0);
+    EXPECT_GT(std::fabs(topAfter - topBefore), 3.0) << topBefore << " -> " << topAfter;
+    EXPECT_LT(std::fabs(rootAfter - rootBefore), 0.2 * std::fabs(topAfter - topBefore))
+        << "rooted at the ground";
+    EXPECT_EQ(stillAfter, stillBefore);
+}
+
+// A camera that asks for a depth texture gets its opaque depth each frame; one that does not
+// gets none, and turning the request off frees it.
+TEST_F(RenderPixelTest, DepthTextureOnlyForTheCameraThatAsks) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    AddMesh("Near", nullptr, primitives::Box(), MakeMaterial(Color(1, 1, 1, 1)), Vec3(0, 0, 0), Vec3(1));
+    Capture();
+    EXPECT_FALSE(renderer_->lastFrame().cameras.at(0).wantsDepthTexture);
+    Result<DepthImage> none = renderer_->ReadDepthTexture(0);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.ErrorMessage(), "camera 0 drew no depth texture in the last frame");
+
+    cam->depthTextureMode = true;
+    Capture();
+    EXPECT_TRUE(renderer_->lastFrame().cameras.at(0).wantsDepthTexture);
+    Result<DepthImage> depth = renderer_->ReadDepthTexture(0);
+    ASSERT_TRUE(depth) << depth.ErrorMessage();
+    const DepthImage& d = depth.Value();
+    ASSERT_EQ(d.width, width_);
+    ASSERT_EQ(d.height, height_);
+    auto at = [&](Vec2 p) {  // y up, as WorldToScreenPoint
+        const int x = std::clamp(static_cast<int>(p.x), 0, d.width - 1);
+        const int y = std::clamp(d.height - 1 - static_cast<int>(p.y), 0, d.height - 1);
+        return d.depth[static_cast<size_t>(y) * d.width + x];
+    };
+    // The box's front face at 4.5 units, in the projection's non-linear depth; nothing drawn is 1.
+    const Mat4 proj = cam->projectionMatrix();
+    const Vec4 clip = proj * Vec4(0, 0, -4.5f, 1);
+    const float expected = clip.z / clip.w * 0.5f + 0.5f;
+    EXPECT_NEAR(at(Vec2(cam->WorldToScreenPoint(Vec3(0, 0, -0.5f)))), expected, 1e-3f);
+    EXPECT_FLOAT_EQ(at(Vec2(2, 2)), 1.f);
+
+    cam->depthTextureMode = false;
+    Capture();
+    EXPECT_FALSE(renderer_->ReadDepthTexture(0));
+}
+
 }  // namespace
 }  // namespace tt
 
