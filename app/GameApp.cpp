@@ -177,6 +177,9 @@ int RunGame(const RunOptions& opt) {
         loop.maxFrames = opt.frames;
         loop.screenshotPath = opt.screenshotFile;
         loop.screenshotAt = opt.screenshotAt;
+        loop.resizeAt = opt.resizeAt;
+        loop.resizeWidth = opt.resizeWidth;
+        loop.resizeHeight = opt.resizeHeight;
         if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
         loop.uncapped = opt.uncapped;
         if (frameStats.isOpen())

@@ -22,6 +22,8 @@ struct RunOptions {
     bool uncapped = false;  // window mode: fixed 1/60 s frames, drawn as fast as they can be
     int windowWidth = 540;  // window mode only
     int windowHeight = 960;
+    float resizeAt = -1.f;  // window mode: resize to resizeWidth × resizeHeight at this game time
+    int resizeWidth = 0, resizeHeight = 0;
     bool dumpScene = false;
     bool physicsStats = false;
     bool navStats = false;

@@ -106,6 +106,8 @@ bool CheckOptions(const RawOptions& raw, tt::app::RunOptions& opt) {
         return refuse(
             "--screenshot: needs the window; run without --headless (under xvfb-run without a display)");
     if (!opt.headless && opt.untilEnd) return refuse("--until-end: needs --headless");
+    if (opt.headless && opt.resizeAt >= 0)
+        return refuse("--resize-to: needs the window; run without --headless");
     if (!opt.inputFile.empty()) {
         if (auto script = tt::InputScript::Load(opt.inputFile); !script) return refuse(script.ErrorMessage());
     }
@@ -127,8 +129,8 @@ int Autoplay(const CLI::App& app, const std::string& count, const RawOptions& ra
         return 2;
     }
     for (const char* other : {"--level", "--input", "--record", "--frames", "--until-end", "--screenshot",
-                              "--at", "--instant-win-at", "--window", "--uncapped", "--dump-scene",
-                              "--frame-stats", "--physics-stats", "--nav-stats"})
+                              "--at", "--instant-win-at", "--window", "--resize-to", "--uncapped",
+                              "--dump-scene", "--frame-stats", "--physics-stats", "--nav-stats"})
         if (app.count(other) > 0) {
             std::cerr << "trooptrain: --autoplay: cannot be combined with " << other << "\n";
             return 2;
@@ -163,7 +165,19 @@ int main(int argc, char** argv) {
     app.add_option("--instant-win-at", raw.instantWinAt, "Win the level at this time in seconds (developer)");
     app.add_flag("--uncapped", opt.uncapped,
                  "Window: fixed 1/60 s frames drawn as fast as they can be (scripted runs)");
-    std::string windowSize;
+    std::string windowSize, resizeTo;
+    app.add_option("--resize-to", resizeTo,
+                   "Window: resize to WIDTHxHEIGHT at game time SECONDS, as WIDTHxHEIGHT@SECONDS (developer)")
+        ->check([](const std::string& v) -> std::string {
+            int w = 0, h = 0;
+            float at = -1;
+            char x = 0, sep = 0, rest = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c%f%c", &w, &x, &h, &sep, &at, &rest) != 5 || x != 'x' ||
+                sep != '@' || w < 240 || h < 240 || w > 8192 || h > 8192 || !(at >= 0 && at <= 86400))
+                return "expected WIDTHxHEIGHT@SECONDS, sizes from 240 to 8192, seconds from 0 (e.g. "
+                       "1080x2340@2.5)";
+            return {};
+        });
     app.add_option("--window", windowSize, "Window size in pixels, WIDTHxHEIGHT (default 540x960)")
         ->check([](const std::string& v) -> std::string {
             int w = 0, h = 0;
@@ -237,6 +251,8 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? code : 2;
     }
     if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &opt.windowWidth, &opt.windowHeight);
+    if (!resizeTo.empty())
+        std::sscanf(resizeTo.c_str(), "%dx%d@%f", &opt.resizeWidth, &opt.resizeHeight, &opt.resizeAt);
     if (*show) return tt::game::RunSaveShow(saveFile, std::cout, std::cerr);
     if (*catalogue)
         return tt::game::RunCatalogueCommand(catalogueCommand, catalogueIn, catalogueOut, catalogueAt,

@@ -56,6 +56,9 @@ const RefusedCase kRefused[] = {
     {"--at -2 --screenshot x.png", "trooptrain: --at: must be a number of seconds from 0 to 86400"},
     {"--instant-win-at nan", "trooptrain: --instant-win-at: must be a number of seconds from 0 to 86400"},
     {"--screenshot x.png", "trooptrain: --screenshot: needs the window; run without --headless"},
+    {"--resize-to 600x800@1", "trooptrain: --resize-to: needs the window; run without --headless"},
+    {"--resize-to 600x800", "--resize-to: expected WIDTHxHEIGHT@SECONDS"},
+    {"--resize-to 100x800@1", "--resize-to: expected WIDTHxHEIGHT@SECONDS"},
     {"--input no-such-script.txt", "no-such-script.txt: cannot open input script"},
     {"--no-such-flag", "The following argument was not expected: --no-such-flag"},
 };

@@ -12,6 +12,7 @@
 #include "game/elements/CurveTrigger.h"
 #include "platform/input/InputScript.h"
 #include "support/Near.h"
+#include "support/Systems.h"
 
 namespace tt::scenarios {
 namespace {
@@ -44,7 +45,7 @@ TEST(CurveShow, TheMarkStartsAChainOfThreeCurves) {
 }
 
 TEST(CurveShow, BrokenLinksAreReported) {
-    Engine engine;
+    game::GameSystems systems{test::Only()};
     const std::string head = "name = \"C\"\nmap = \"\"\"\n.F\n.t\n.S\n\"\"\"\n[legend]\n";
     struct Case {
         std::string legend;

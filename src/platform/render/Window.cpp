@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/core/Time.h"
@@ -112,10 +113,14 @@ void Window::UpdateScreenSize() {
     int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
     SDL_GetWindowSize(impl_->window, &ww, &wh);
-    Screen::width = std::max(dw, 1);
-    Screen::height = std::max(dh, 1);
     impl_->scaleX = ww > 0 ? static_cast<float>(dw) / ww : 1.f;
     impl_->scaleY = wh > 0 ? static_cast<float>(dh) / wh : 1.f;
+    Screen::Resize(std::max(dw, 1), std::max(dh, 1));
+}
+
+void Window::SetSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+    UpdateScreenSize();
 }
 
 void Window::Emit(const InputEvent& e) const {

@@ -42,6 +42,8 @@ public:
     void Present();
     /// Sleeps so that frames do not come faster than Time::targetFrameRate (no-op when <= 0).
     void WaitForFrameCap();
+    /// Resizes the window as a player dragging its border would; Screen follows at once.
+    void SetSize(int width, int height);
     int drawableWidth() const;
     int drawableHeight() const;
 

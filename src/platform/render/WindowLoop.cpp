@@ -13,7 +13,12 @@ namespace tt {
 
 int RunWindowLoop(Engine& engine, Window& window, RenderSystem& renderer, const WindowLoopOptions& options) {
     auto last = std::chrono::steady_clock::now();
+    bool resized = options.resizeAt < 0;
     for (int frame = 0; options.maxFrames < 0 || frame < options.maxFrames; ++frame) {
+        if (!resized && Time::time + 1e-4f >= options.resizeAt) {
+            resized = true;
+            window.SetSize(options.resizeWidth, options.resizeHeight);
+        }
         if (!window.PollEvents()) break;
         auto now = std::chrono::steady_clock::now();
         float dt = options.fixedDeltaTime > 0

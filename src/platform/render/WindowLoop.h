@@ -21,6 +21,10 @@ struct WindowLoopOptions {
     /// Writes a PNG of the first frame whose Time::time reaches screenshotAt, then stops.
     std::string screenshotPath;
     float screenshotAt = 0.f;
+    /// Resizes the window once, before the first frame whose Time::time reaches resizeAt
+    /// (negative: never), as a player dragging its border would.
+    float resizeAt = -1.f;
+    int resizeWidth = 0, resizeHeight = 0;
     /// Called after each presented frame with the milliseconds of its render phase plus the
     /// present, and of the whole frame (the wait for the frame cap excluded).
     std::function<void(double renderMs, double totalMs)> onFrame;

@@ -12,7 +12,7 @@
 
 #include "game/content/LevelFile.h"
 #include "game/content/LevelValidate.h"
-#include "platform/scene/Engine.h"
+#include "support/Systems.h"
 
 namespace tt::game {
 namespace {
@@ -158,7 +158,8 @@ const BrokenCase kBroken[] = {
 
 class LevelFileTest : public ::testing::Test {
 protected:
-    Engine engine;  // the templates that fields are checked against live in an engine
+    // The templates that fields are checked against live in an engine.
+    GameSystems systems{test::Only()};
 };
 
 TEST_F(LevelFileTest, CleanFileHasNoProblemsAndPlacesEveryCell) {

@@ -15,6 +15,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/Systems.h"
 
 namespace tt::game {
 namespace {
@@ -76,7 +77,8 @@ protected:
         return panel.get();
     }
 
-    Engine engine;
+    GameSystems systems{test::Only()};
+    Engine& engine = systems.engine;
     UIManager* uim = nullptr;
     Canvas* canvas = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "game/content/LevelFile.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "support/Systems.h"
 #include "support/TempFolder.h"
 
 namespace tt::game {
@@ -78,7 +79,7 @@ protected:
         EXPECT_TRUE(m.Load(text, "fixture", problems)) << problems;
         return m;
     }
-    Engine engine;
+    GameSystems systems{test::Only()};
 };
 
 TEST_F(MapEditorOptimizerTest, FlipMirrorsEveryPlacedThingAboutXZero) {

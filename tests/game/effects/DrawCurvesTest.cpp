@@ -10,6 +10,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "support/Near.h"
+#include "support/Systems.h"
 
 namespace tt::game {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 
 struct CurveWorld {
-    CurveWorld() {
-        Time::Reset();
-        RoutineSystem::Install();
-        Tweens::Install();
-    }
+    CurveWorld() { Time::Reset(); }
     /// A curve from `from` bending over `control` to `to`, with its own line and object.
     DrawCurves* Curve(Vec3 from, Vec3 control, Vec3 to, float points) {
         GameObject* go = GameObject::Create("Curve");
@@ -40,7 +37,8 @@ struct CurveWorld {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kDt);
     }
-    Engine engine;
+    GameSystems systems{test::Only({&SystemsOptions::routines, &SystemsOptions::tweens})};
+    Engine& engine = systems.engine;
 };
 
 TEST(DrawCurvesTest, SamplesFromOneNthToTheEndPoint) {

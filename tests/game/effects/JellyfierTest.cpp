@@ -6,8 +6,8 @@
 #include "platform/physics/Collision.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/Primitives.h"
-#include "platform/routine/RoutineSystem.h"
 #include "platform/scene/Engine.h"
+#include "support/Systems.h"
 
 namespace tt::game {
 namespace {
@@ -17,7 +17,6 @@ constexpr float kDt = 1.f / 60.f;
 struct JellyWorld {
     JellyWorld() {
         Time::Reset();
-        RoutineSystem::Install();
         GameObject* go = GameObject::Create("Jelly");
         go->AddComponent<MeshFilter>(primitives::Box(Vec3(1)));
         jelly = go->AddComponent<Jellyfier>();
@@ -29,7 +28,8 @@ struct JellyWorld {
     void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s / kDt + 0.5f); ++i) engine.Frame(kDt);
     }
-    Engine engine;
+    GameSystems systems{test::Only({&SystemsOptions::routines})};
+    Engine& engine = systems.engine;
     Jellyfier* jelly = nullptr;
 };
 

@@ -13,12 +13,14 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/Engine.h"
+#include "support/Systems.h"
 
 using namespace tt;
 using namespace tt::game;
 
 TEST(GrassRandomizer, BladesKeepWidthAndDepthAndGetAHeightFromThreeQuartersUp) {
-    Engine engine;
+    GameSystems systems{test::Only()};
+    Engine& engine = systems.engine;
     Random::InitState(3);
     GameObject* tuft = GameObject::Create("Grass");
     for (int i = 0; i < 5; ++i)
@@ -44,7 +46,8 @@ TEST(GrassRandomizer, BladesKeepWidthAndDepthAndGetAHeightFromThreeQuartersUp) {
 }
 
 TEST(TimeSlow, SlowsTheGameAndKeepsFiftyPhysicsStepsPerGameSecond) {
-    Engine engine;
+    GameSystems systems{test::Only()};
+    Engine& engine = systems.engine;
     GameObject::Create("Slow")->AddComponent<TimeSlow>();
     engine.Frame(1.f / 60);
     EXPECT_FLOAT_EQ(Time::timeScale, 0.05f);
@@ -64,8 +67,8 @@ public:
 }  // namespace
 
 TEST(HideMeshRendererOnStart, HidesTheMeshButTheObjectStillTriggers) {
-    Engine engine;
-    PhysicsWorld::Install(engine);
+    GameSystems systems{test::Only({&SystemsOptions::physics})};
+    Engine& engine = systems.engine;
     GameObject* marker = GameObject::Create("Marker");
     marker->AddComponent<MeshFilter>(primitives::Shared(PrimitiveType::Box));
     auto* r = marker->AddComponent<MeshRenderer>(MakeMaterial(Color::White()));

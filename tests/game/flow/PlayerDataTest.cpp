@@ -7,6 +7,7 @@
 #include "FlowFixture.h"
 #include "game/flow/SaveFile.h"
 #include "platform/core/Log.h"
+#include "support/Systems.h"
 
 using namespace tt;
 using namespace tt::game;
@@ -174,7 +175,7 @@ TEST(LevelManager, EmptyListOfTheDueTypeFallsBackToNormalLevels) {
 }
 
 TEST(LevelManager, RemoveBossLevelsFromListDropsBossAndEmptyEntries) {
-    Engine engine;
+    GameSystems systems{test::Only()};
     auto* lm = GameObject::Create("lm")->AddComponent<LevelManager>();
     for (const char* n : {"Level1", "Boss1", "", "BOSS_2", "Level2"}) {
         if (*n == 0) {

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "game/units/AlignArmyManager.h"
-#include "platform/scene/Engine.h"
+#include "support/Systems.h"
 
 namespace tt::game {
 namespace {
 
 TEST(AlignArmyManager, FillsRowsLeftToRightThenStepsBack) {
-    Engine engine;
+    GameSystems systems{test::Only()};
     auto* grid = GameObject::Create("Align")->AddComponent<AlignArmyManager>();
     grid->startingSpotPosition = GameObject::Create("Start")->transform();
     for (int i = 0; i < 20; ++i)

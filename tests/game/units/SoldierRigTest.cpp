@@ -9,6 +9,7 @@
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Engine.h"
+#include "support/Systems.h"
 
 using namespace tt;
 
@@ -40,7 +41,8 @@ protected:
         return q;
     }
 
-    Engine engine;
+    game::GameSystems systems{test::Only()};
+    Engine& engine = systems.engine;
     GameObject* root = nullptr;
     game::soldier::Rig rig;
     Animator* body = nullptr;

@@ -267,6 +267,31 @@ TEST_F(RenderPixelTest, DepthTextureOnlyForTheCameraThatAsks) {
     EXPECT_FALSE(renderer_->ReadDepthTexture(0));
 }
 
+// Resizing the window while playing: the screen size, the frame's viewport, the camera's aspect
+// and the pixels read back all follow in the next frame, and listeners hear of it once.
+TEST_F(RenderPixelTest, ResizedWindowResizesScreenFrameAndCamera) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    const int startW = Screen::width, startH = Screen::height;
+    std::vector<Vec2> heard;
+    const auto token = Screen::Resized().Subscribe([&](int w, int h) { heard.emplace_back(w, h); });
+    struct Size {
+        int w, h;
+    };
+    for (Size s : {Size{300, 500}, Size{640, 400}, Size{startW, startH}}) {
+        window_->SetSize(s.w, s.h);
+        window_->PollEvents();
+        Capture();
+        EXPECT_EQ(Screen::width, s.w);
+        EXPECT_EQ(Screen::height, s.h);
+        EXPECT_EQ(width_, s.w);
+        EXPECT_EQ(height_, s.h);
+        EXPECT_EQ(renderer_->lastFrame().cameras.at(0).viewport, Vec4(0, 0, s.w, s.h));
+        EXPECT_FLOAT_EQ(cam->aspect(), static_cast<float>(s.w) / static_cast<float>(s.h));
+    }
+    Screen::Resized().Unsubscribe(token);
+    EXPECT_EQ(heard, (std::vector<Vec2>{{300, 500}, {640, 400}, {startW, startH}}));
+}
+
 }  // namespace
 }  // namespace tt
 
