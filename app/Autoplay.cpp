@@ -40,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60.f;
 // A level that neither wins nor loses in ten minutes of game time counts as stuck.
 constexpr int kMaxLevelFrames = 60 * 600;
+// The boot scene hands over to the level within a second; a minute means no level came.
+constexpr int kMaxBootFrames = 60 * 60;
 // The win screen's leaderboard runs its count before the CONTINUE button shows.
 constexpr int kMaxWinScreenFrames = 60 * 20;
 // More presses than any price ladder a save can afford; only a guard.
@@ -143,7 +145,11 @@ Play PlayLevel(const storage::PersistentFolder& folder, uint64_t seed, const fs:
     for (int frame = 0; frame < kMaxLevelFrames; ++frame) {
         engine.Frame(kFrame);
         GameManager* gm = GameManager::sharedInstance.get();
-        if (!gm || !gm->started()) continue;
+        if (!gm || !gm->started()) {
+            // A level file with problems boots into the screen that lists them: no level to play.
+            if (frame >= kMaxBootFrames) return p;
+            continue;
+        }
         if (!known) {
             known = true;
             row.scene = engine.scenes().activeSceneName();
@@ -214,9 +220,11 @@ std::string AutoplayHeader() {
 std::string AutoplayLine(const AutoplayRow& r) {
     char line[200];
     const std::string army = r.armyAtGate >= 0 ? std::to_string(r.armyAtGate) : "-";
+    const std::string scene = r.scene.empty() ? "-" : r.scene;
     std::snprintf(line, sizeof line, "%6d  %-12s %-7s %-16s %-8s %6s %6d %7d %8.2f %8.2f", r.levelNumber,
-                  r.scene.c_str(), r.type.c_str(), r.cohort.c_str(), r.result.c_str(), army.c_str(), r.gems,
-                  r.frames, r.planSeconds, r.playSeconds);
+                  scene.c_str(), r.type.empty() ? "-" : r.type.c_str(),
+                  r.cohort.empty() ? "-" : r.cohort.c_str(), r.result.c_str(), army.c_str(), r.gems, r.frames,
+                  r.planSeconds, r.playSeconds);
     return line;
 }
 

@@ -33,10 +33,17 @@ using Clock = std::chrono::steady_clock;
 
 const fs::path kSource = TT_SOURCE_DIR;
 
+/// The data folders live in memory where the machine has it: the benchmark times the game, and a
+/// save's fsync on a loaded disk would time the disk.
+fs::path DataRoot() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
 /// One start of the program as `--headless --level NAME --input SCRIPT` makes it: the boot scene
 /// on a fresh data folder, then the level.
 struct AppStart {
-    fs::path dir = fs::temp_directory_path() / ("tt-catalogue-bench-" + std::to_string(::getpid()));
+    fs::path dir = DataRoot() / ("tt-catalogue-bench-" + std::to_string(::getpid()));
     game::GameSystems systems;
     std::unique_ptr<services::StandInServices> sdk;
 
@@ -82,6 +89,7 @@ void BM_PlayCatalogue(benchmark::State& state) {
     long frames = 0;
     int wins = 0;
     double wall = 0;
+    double startup = 0;  // boot and level builds, up to each level's start
     std::string lost;
     for (auto _ : state) {
         frames = 0;
@@ -97,9 +105,15 @@ void BM_PlayCatalogue(benchmark::State& state) {
             const double end = level.script.events.empty() ? 0 : level.script.events.back().time;
             const int maxFrames = static_cast<int>((end + 30.0) * 60.0);
             bool won = false;
+            bool started = false;
+            const auto levelStart = Clock::now();
             for (int f = 0; f < maxFrames; ++f, ++frames) {
                 w->systems.engine.Frame(1.f / 60.f);
                 auto* gm = game::GameManager::sharedInstance.get();
+                if (!started && gm && gm->started()) {
+                    started = true;
+                    startup += std::chrono::duration<double>(Clock::now() - levelStart).count();
+                }
                 if (gm && gm->gameState == game::GameState::Win) {
                     won = true;
                     break;
@@ -118,6 +132,7 @@ void BM_PlayCatalogue(benchmark::State& state) {
     state.counters["wins"] = wins;
     state.counters["game_s"] = static_cast<double>(frames) / 60.0;
     state.counters["wall_s"] = perRun;
+    state.counters["startup_s"] = startup / static_cast<double>(state.iterations());
     state.counters["realtime"] = (static_cast<double>(frames) / 60.0) / perRun;
     if (!lost.empty()) state.SkipWithError(("not won: " + lost).c_str());
 }

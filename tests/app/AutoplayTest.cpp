@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Autoplay.h"
 #include "CatalogueLevels.h"
 #include "game/flow/SaveFile.h"
 #include "support/GameProgram.h"
@@ -154,5 +156,45 @@ TEST(Autoplay, BadFlagsAreRefusedBeforeAnythingIsCreated) {
         EXPECT_EQ(Program(std::string(c.args) + " --data-dir " + data.string(), out), 2);
         EXPECT_NE(Read(out).find(c.message), std::string::npos) << Read(out);
         EXPECT_FALSE(fs::exists(data));
+    }
+}
+
+// A catalogue of one level, edited to fail: a fight the army cannot win, or a file with problems.
+TEST(Autoplay, ALevelNotWonStopsTheRunAndIsNotSaved) {
+    const std::string level1 = Read(fs::path(TT_SOURCE_DIR) / "content" / "levels" / "Level1.toml");
+    ASSERT_NE(level1.find("troops = 6"), std::string::npos);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* result;
+        const char* message;
+    };
+    std::string strong = level1;
+    strong.replace(strong.find("troops = 6"), 10, "troops = 400");
+    const Case cases[] = {
+        {"an enemy too strong", strong, "Lose", "the solver found no win on Level1"},
+        {"a file with problems", "bogus = 1\n" + level1, "NoLevel", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tt::test::TempFolder dir("tt-autoplay-fail");
+        fs::create_directories(dir / "levels");
+        std::ofstream(dir / "levels" / "catalogue.toml") << "normal = [\"Level1\"]\n";
+        std::ofstream(dir / "levels" / "Level1.toml") << c.text;
+        tt::app::AutoplayOptions options;
+        options.levels = 2;
+        options.dataDir = (dir / "data").string();
+        options.levelsFolder = dir / "levels";
+        std::ostringstream out, err;
+        EXPECT_EQ(tt::app::RunAutoplay(options, out, err), 1) << out.str() << err.str();
+        const std::vector<Row> rows = Rows(out.str());
+        ASSERT_EQ(rows.size(), 1u) << out.str();  // the run stops at the first level not won
+        EXPECT_EQ(rows[0].result, c.result);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_NE(out.str().find("levels: 2, won: 0"), std::string::npos) << out.str();
+        auto save = tt::game::LoadSave(dir / "data" / "player.xr");
+        ASSERT_TRUE(save.IsOk()) << save.ErrorMessage();
+        EXPECT_EQ(save.Value().fakeLevelNumber, 1);
+        EXPECT_EQ(FinishedWins(dir / "data"), 0);
     }
 }
