@@ -120,6 +120,9 @@ const BrokenCase kBroken[] = {
      "camera, "
      "tiles, "
      "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale, crowd, army)"},
+    {"camera follow band beyond its range",
+     "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[camerafollow]\nfollowUpperBound = -2\n", 7,
+     "[camerafollow] followUpperBound: -2 is out of range (0 to 100)"},
     {"goal field of no such name",
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[goals]\natGoalColour = \"#00FF00\"\n", 7,
      "[goals] unknown field \"atGoalColour\" on FollowerTrigger"},
