@@ -127,11 +127,18 @@ struct RunResult {
 };
 
 /// A private data folder per search, emptied before each run: every run starts from a new save.
+/// It lives in memory when the machine has it: every run's save is thrown away, and syncing it to
+/// a disk would be most of a search's wall time.
 class Scratch {
 public:
     Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "trooptrain-solve-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        for (const fs::path& root : {fs::path("/dev/shm"), fs::temp_directory_path()}) {
+            std::string pattern = (root / "trooptrain-solve-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) != nullptr) {
+                path_ = pattern;
+                return;
+            }
+        }
     }
     ~Scratch() {
         std::error_code ec;
