@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <iomanip>
@@ -461,7 +462,11 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
     std::map<std::string, bool> seen;
     std::array<bool, 4> firstWins{};
     std::deque<Node> frontier;
-    auto budgetLeft = [&] { return result.runs < options.maxRuns && elapsed() < options.maxSeconds; };
+    // The time cap counts processor time: a machine busy with other work makes the search slower
+    // by the clock, never shorter.
+    const std::clock_t cpuStart = std::clock();
+    auto cpuSeconds = [&] { return static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC; };
+    auto budgetLeft = [&] { return result.runs < options.maxRuns && cpuSeconds() < options.maxSeconds; };
     bool bestWon = false;
     Plan best;
     // Scores a run that got past resting: a reached final gate, won or lost.

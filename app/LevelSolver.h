@@ -16,7 +16,7 @@ struct SolveOptions {
     int maxSwipes = 8;
     /// Game runs the search may make; each replays a whole prefix from the level's start.
     int maxRuns = 400;
-    /// Wall-clock cap (seconds) on top of the run cap.
+    /// Cap on the search's processor time (seconds), on top of the run cap.
     double maxSeconds = 9.0;
     uint64_t seed = 1;
     /// Also bisect the starting troops for the smallest winning army (the balance sheet).

@@ -53,8 +53,8 @@ TEST_P(SolvedLevel, TheWrittenScriptWinsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SolvedLevel, ::testing::ValuesIn(tt::test::CatalogueLevels()));
 
-// Level13 wins only with its adder dragged onto the lower placement tile and the doubler onto the
-// upper one: the script must lay them so, by pointer, before its swipes.
+// Level13 wins only with its adder dragged onto the first placement tile on the way and the
+// doubler onto the second one: the script must lay them so, by pointer, before its swipes.
 TEST(Solver, LaysTheGatesOnAPlacementLevelBeforeSwiping) {
     const fs::path dir = tt::test::FreshDir("tt-solve", "placement");
     const fs::path script = dir / "solved.input";
@@ -64,7 +64,7 @@ TEST(Solver, LaysTheGatesOnAPlacementLevelBeforeSwiping) {
         << Read(out);
     EXPECT_NE(Read(out).find("gates placed: 2\n"), std::string::npos) << Read(out);
     const std::string text = Read(script);
-    EXPECT_NE(text.find("+8 to column 2, row 7; x2 to column 6, row 3;"), std::string::npos) << text;
+    EXPECT_NE(text.find("+8 to column 2, row 7; x2 to column 4, row 5;"), std::string::npos) << text;
     const std::string lines = text.substr(text.find('\n') + 1);  // past the comment
     const size_t firstSwipe = lines.find(" swipe ");
     ASSERT_NE(firstSwipe, std::string::npos) << text;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <type_traits>
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,13 @@ namespace tt {
 namespace {
 Engine* gEngine = nullptr;
 double gTime = 0, gUnscaledTime = 0, gFixedTime = 0;
+
+// Transform is final, so its exact type key answers the test a dynamic_cast would, for a fraction
+// of the cost on every spawn, activation and destruction.
+static_assert(std::is_final_v<Transform>);
+bool IsTransform(const Component* c) {
+    return c->TypeKey() == Transform::StaticTypeKey();
+}
 }  // namespace
 
 Engine::Engine() {
@@ -238,13 +246,13 @@ void Engine::IndexTag(GameObject* go, const std::string& oldTag) {
 }
 
 void Engine::OnComponentAttached(Component* c) {
-    if (dynamic_cast<Transform*>(c)) return;
+    if (IsTransform(c)) return;
     RegisterCallbacks(c);
     if (c->gameObject_->activeInHierarchy_) ActivateComponent(c);
 }
 
 void Engine::ActivateComponent(Component* c) {
-    if (dynamic_cast<Transform*>(c) || c->destroyed_) return;
+    if (IsTransform(c) || c->destroyed_) return;
     GameObject* go = c->gameObject_;
     if (!c->awoken_) {
         c->awoken_ = true;
@@ -263,7 +271,7 @@ void Engine::ActivateComponent(Component* c) {
 }
 
 void Engine::DeactivateComponent(Component* c) {
-    if (dynamic_cast<Transform*>(c)) return;
+    if (IsTransform(c)) return;
     if (c->inEnabledState_) {
         c->inEnabledState_ = false;
         c->OnDisable();
@@ -325,7 +333,7 @@ void Engine::FlushDestroyed() {
 
 void Engine::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
-    if (dynamic_cast<Transform*>(c)) {
+    if (IsTransform(c)) {
         Log::Warning("a Transform cannot be destroyed; destroy its GameObject instead");
         return;
     }
@@ -362,7 +370,7 @@ void Engine::DestroyNow(GameObject* root) {
     for (GameObject* go : subtree) {
         go->destroyRequested_ = true;
         for (auto& c : go->components_) {
-            if (dynamic_cast<Transform*>(c.get()) || c->destroyed_) continue;
+            if (IsTransform(c.get()) || c->destroyed_) continue;
             if (go->activeInHierarchy_)
                 DeactivateComponent(c.get());
             else
@@ -372,7 +380,7 @@ void Engine::DestroyNow(GameObject* root) {
     }
     for (GameObject* go : subtree) {
         for (auto& c : go->components_) {
-            if (dynamic_cast<Transform*>(c.get()) || c->destroyed_) continue;
+            if (IsTransform(c.get()) || c->destroyed_) continue;
             c->destroyed_ = true;
             if (c->awoken_) c->OnDestroy();
         }
@@ -479,7 +487,7 @@ GameObject* Engine::Clone(const GameObject& original, Transform* parent, const V
         GameObject* raw = go.get();
         Adopt(std::move(go));
         for (auto& c : raw->components_)
-            if (!dynamic_cast<Transform*>(c.get())) RegisterCallbacks(c.get());
+            if (!IsTransform(c.get())) RegisterCallbacks(c.get());
     }
     root->transform_->MarkDirty();
     if (parent) {

@@ -10,25 +10,9 @@ namespace tt {
 
 namespace {
 
-struct NameCollector : FieldVisitorBase {
+struct NameCollector : FieldVisitor {
     std::vector<std::string> names;
-    void Add(const char* n) { names.emplace_back(n); }
-    void Field(const char* n, int&) override { Add(n); }
-    void Field(const char* n, float&) override { Add(n); }
-    void Field(const char* n, bool&) override { Add(n); }
-    void Field(const char* n, std::string&) override { Add(n); }
-    void Field(const char* n, Vec2&) override { Add(n); }
-    void Field(const char* n, Vec3&) override { Add(n); }
-    void Field(const char* n, Quat&) override { Add(n); }
-    void Field(const char* n, Color&) override { Add(n); }
-    void Field(const char* n, EnumField&) override { Add(n); }
-    void Field(const char* n, RefField&) override { Add(n); }
-    void Field(const char* n, RefListField&) override { Add(n); }
-    void Field(const char* n, std::vector<int>&) override { Add(n); }
-    void Field(const char* n, std::vector<float>&) override { Add(n); }
-    void Field(const char* n, std::vector<std::string>&) override { Add(n); }
-    void Field(const char* n, std::vector<Vec3>&) override { Add(n); }
-    void Field(const char* n, std::vector<Color>&) override { Add(n); }
+    void Field(const char* n, FieldRef) override { names.emplace_back(n); }
 };
 
 bool AsNumber(const FieldValue& v, double& out) {
@@ -98,7 +82,7 @@ bool ParseHexColor(const std::string& s, Color& c) {
     return true;
 }
 
-struct Setter : FieldVisitorBase {
+struct Setter : FieldVisitor {
     std::string_view target;
     const FieldValue& value;
     bool found = false;
@@ -110,8 +94,10 @@ struct Setter : FieldVisitorBase {
         found = true;
         return true;
     }
-    void Field(const char* n, int& f) override {
-        if (!Match(n)) return;
+    void Field(const char* n, FieldRef f) override {
+        if (Match(n)) f.Visit([this](auto& field) { Set(field); });
+    }
+    void Set(int& f) {
         double d;
         if (!AsNumber(value, d) || d != std::floor(d)) {
             error = "expected an integer";
@@ -123,8 +109,7 @@ struct Setter : FieldVisitorBase {
         }
         f = static_cast<int>(d);
     }
-    void Field(const char* n, float& f) override {
-        if (!Match(n)) return;
+    void Set(float& f) {
         double d;
         if (!AsNumber(value, d)) {
             error = "expected a number";
@@ -136,22 +121,19 @@ struct Setter : FieldVisitorBase {
         }
         f = static_cast<float>(d);
     }
-    void Field(const char* n, bool& f) override {
-        if (!Match(n)) return;
+    void Set(bool& f) {
         if (auto* b = std::get_if<bool>(&value.value))
             f = *b;
         else
             error = "expected true or false";
     }
-    void Field(const char* n, std::string& f) override {
-        if (!Match(n)) return;
+    void Set(std::string& f) {
         if (auto* s = std::get_if<std::string>(&value.value))
             f = *s;
         else
             error = "expected a string";
     }
-    void Field(const char* n, Vec2& f) override {
-        if (!Match(n)) return;
+    void Set(Vec2& f) {
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 2) {
             error = "expected a list of 2 numbers";
@@ -159,8 +141,7 @@ struct Setter : FieldVisitorBase {
         }
         f = {v[0], v[1]};
     }
-    void Field(const char* n, Vec3& f) override {
-        if (!Match(n)) return;
+    void Set(Vec3& f) {
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 3) {
             error = "expected a list of 3 numbers";
@@ -168,8 +149,7 @@ struct Setter : FieldVisitorBase {
         }
         f = {v[0], v[1], v[2]};
     }
-    void Field(const char* n, Quat& f) override {
-        if (!Match(n)) return;
+    void Set(Quat& f) {
         std::vector<float> v;
         if (!AsNumbers(value, v) || v.size() != 3) {
             error = "expected a list of 3 Euler angles in degrees";
@@ -177,8 +157,7 @@ struct Setter : FieldVisitorBase {
         }
         f = math::Euler(v[0], v[1], v[2]);
     }
-    void Field(const char* n, Color& f) override {
-        if (!Match(n)) return;
+    void Set(Color& f) {
         if (auto* s = std::get_if<std::string>(&value.value)) {
             if (!ParseHexColor(*s, f)) error = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
             return;
@@ -190,8 +169,7 @@ struct Setter : FieldVisitorBase {
         }
         f = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.f};
     }
-    void Field(const char* n, EnumField& f) override {
-        if (!Match(n)) return;
+    void Set(EnumField& f) {
         if (auto* s = std::get_if<std::string>(&value.value)) {
             for (int i = 0; i < f.count; ++i)
                 if (*s == f.names[i]) {
@@ -210,14 +188,9 @@ struct Setter : FieldVisitorBase {
         }
         error = "expected a name of the enumeration";
     }
-    void Field(const char* n, RefField&) override {
-        if (Match(n)) error = "is a reference and cannot be set from data";
-    }
-    void Field(const char* n, RefListField&) override {
-        if (Match(n)) error = "is a list of references and cannot be set from data";
-    }
-    void Field(const char* n, std::vector<int>& f) override {
-        if (!Match(n)) return;
+    void Set(RefField&) { error = "is a reference and cannot be set from data"; }
+    void Set(RefListField&) { error = "is a list of references and cannot be set from data"; }
+    void Set(std::vector<int>& f) {
         std::vector<double> v;
         if (!AsNumbers(value, v)) {
             error = "expected a list of integers";
@@ -234,8 +207,7 @@ struct Setter : FieldVisitorBase {
         }
         f = std::move(out);
     }
-    void Field(const char* n, std::vector<float>& f) override {
-        if (!Match(n)) return;
+    void Set(std::vector<float>& f) {
         std::vector<float> v;
         if (!AsNumbers(value, v)) {
             error = "expected a list of numbers";
@@ -243,8 +215,7 @@ struct Setter : FieldVisitorBase {
         }
         f = std::move(v);
     }
-    void Field(const char* n, std::vector<std::string>& f) override {
-        if (!Match(n)) return;
+    void Set(std::vector<std::string>& f) {
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<std::string> out;
         if (list)
@@ -262,8 +233,7 @@ struct Setter : FieldVisitorBase {
         }
         f = std::move(out);
     }
-    void Field(const char* n, std::vector<Vec3>& f) override {
-        if (!Match(n)) return;
+    void Set(std::vector<Vec3>& f) {
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<Vec3> out;
         if (list)
@@ -281,8 +251,7 @@ struct Setter : FieldVisitorBase {
         }
         f = std::move(out);
     }
-    void Field(const char* n, std::vector<Color>& f) override {
-        if (!Match(n)) return;
+    void Set(std::vector<Color>& f) {
         auto* list = std::get_if<FieldValue::List>(&value.value);
         std::vector<Color> out;
         if (list)
@@ -311,7 +280,7 @@ std::string RefText(const RefBase& r) {
     return s.str();
 }
 
-struct Printer : FieldVisitorBase {
+struct Printer : FieldVisitor {
     std::string_view target;
     std::ostringstream out;
     bool found = false;
@@ -321,77 +290,62 @@ struct Printer : FieldVisitorBase {
         found = true;
         return true;
     }
-    void Field(const char* n, int& v) override {
-        if (Match(n)) out << v;
+    void Field(const char* n, FieldRef f) override {
+        if (Match(n)) f.Visit([this](auto& field) { Print(field); });
     }
-    void Field(const char* n, float& v) override {
-        if (Match(n)) out << v;
-    }
-    void Field(const char* n, bool& v) override {
-        if (Match(n)) out << (v ? "true" : "false");
-    }
-    void Field(const char* n, std::string& v) override {
-        if (Match(n)) out << '"' << v << '"';
-    }
-    void Field(const char* n, Vec2& v) override {
-        if (Match(n)) out << "[" << v.x << ", " << v.y << "]";
-    }
-    void Field(const char* n, Vec3& v) override {
-        if (Match(n)) out << "[" << v.x << ", " << v.y << ", " << v.z << "]";
-    }
-    void Field(const char* n, Quat& v) override {
-        if (!Match(n)) return;
+    void Print(int& v) { out << v; }
+    void Print(float& v) { out << v; }
+    void Print(bool& v) { out << (v ? "true" : "false"); }
+    void Print(std::string& v) { out << '"' << v << '"'; }
+    void Print(Vec2& v) { out << "[" << v.x << ", " << v.y << "]"; }
+    void Print(Vec3& v) { out << "[" << v.x << ", " << v.y << ", " << v.z << "]"; }
+    void Print(Quat& v) {
         Vec3 e = math::EulerAngles(v);
         out << "[" << e.x << ", " << e.y << ", " << e.z << "]";
     }
-    void Field(const char* n, Color& v) override {
-        if (Match(n)) out << "[" << v.r << ", " << v.g << ", " << v.b << ", " << v.a << "]";
-    }
-    void Field(const char* n, EnumField& v) override {
-        if (!Match(n)) return;
+    void Print(Color& v) { out << "[" << v.r << ", " << v.g << ", " << v.b << ", " << v.a << "]"; }
+    void Print(EnumField& v) {
         if (v.value >= 0 && v.value < v.count)
             out << '"' << v.names[v.value] << '"';
         else
             out << v.value;
     }
-    void Field(const char* n, RefField& v) override {
-        if (Match(n)) out << RefText(*v.ref);
-    }
-    void Field(const char* n, RefListField& v) override {
-        if (!Match(n)) return;
+    void Print(RefField& v) { out << RefText(*v.ref); }
+    void Print(RefListField& v) {
         out << "[";
         for (size_t i = 0; i < v.size(v.list); ++i) out << (i ? ", " : "") << RefText(*v.at(v.list, i));
         out << "]";
     }
     template <class T>
-    void List(const char* n, std::vector<T>& v) {
-        if (!Match(n)) return;
+    void List(std::vector<T>& v) {
         out << "[";
         for (size_t i = 0; i < v.size(); ++i) out << (i ? ", " : "") << v[i];
         out << "]";
     }
-    void Field(const char* n, std::vector<int>& v) override { List(n, v); }
-    void Field(const char* n, std::vector<float>& v) override { List(n, v); }
-    void Field(const char* n, std::vector<std::string>& v) override { List(n, v); }
-    void Field(const char* n, std::vector<Vec3>& v) override {
-        if (!Match(n)) return;
-        out << v.size() << " points";
-    }
-    void Field(const char* n, std::vector<Color>& v) override {
-        if (!Match(n)) return;
-        out << v.size() << " colours";
-    }
+    void Print(std::vector<int>& v) { List(v); }
+    void Print(std::vector<float>& v) { List(v); }
+    void Print(std::vector<std::string>& v) { List(v); }
+    void Print(std::vector<Vec3>& v) { out << v.size() << " points"; }
+    void Print(std::vector<Color>& v) { out << v.size() << " colours"; }
 };
 
-struct Remapper : FieldVisitorBase {
+struct Remapper : FieldVisitor {
     const ObjectRemap& map;
     explicit Remapper(const ObjectRemap& m) : map(m) {}
     void Remap(RefBase& r, bool (*accepts)(Object*)) {
         auto it = map.find(r.id().Packed());
         if (it != map.end() && accepts(it->second)) r = RefBase(it->second->id());
     }
-    void Field(const char*, RefField& f) override { Remap(*f.ref, f.accepts); }
-    void Field(const char*, RefListField& f) override {
+    // Every field of every cloned component comes through here and most are not references:
+    // the test stays a pair of compares, the work sits out of line.
+    void Field(const char*, FieldRef f) override {
+        if (RefField* ref = f.As<RefField>())
+            RemapField(*ref);
+        else if (RefListField* list = f.As<RefListField>())
+            RemapList(*list);
+    }
+    [[gnu::noinline]] void RemapField(RefField& f) { Remap(*f.ref, f.accepts); }
+    [[gnu::noinline]] void RemapList(RefListField& f) {
         for (size_t i = 0; i < f.size(f.list); ++i) Remap(*f.at(f.list, i), f.accepts);
     }
 };

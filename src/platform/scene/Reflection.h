@@ -53,52 +53,138 @@ struct RefListField {
     bool (*accepts)(Object*);
 };
 
+/// Every kind of designer field.
+enum class FieldKind : uint8_t {
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec2,
+    Vec3,
+    Quat,
+    Color,
+    Enum,
+    Ref,
+    RefList,
+    IntList,
+    FloatList,
+    StringList,
+    Vec3List,
+    ColorList,
+};
+
+namespace detail {
+template <class T>
+struct FieldKindOf;
+#define TT_FIELD_KIND(Type, Kind)                           \
+    template <>                                             \
+    struct FieldKindOf<Type> {                              \
+        static constexpr FieldKind value = FieldKind::Kind; \
+    }
+TT_FIELD_KIND(int, Int);
+TT_FIELD_KIND(float, Float);
+TT_FIELD_KIND(bool, Bool);
+TT_FIELD_KIND(std::string, String);
+TT_FIELD_KIND(Vec2, Vec2);
+TT_FIELD_KIND(Vec3, Vec3);
+TT_FIELD_KIND(Quat, Quat);
+TT_FIELD_KIND(Color, Color);
+TT_FIELD_KIND(EnumField, Enum);
+TT_FIELD_KIND(RefField, Ref);
+TT_FIELD_KIND(RefListField, RefList);
+TT_FIELD_KIND(std::vector<int>, IntList);
+TT_FIELD_KIND(std::vector<float>, FloatList);
+TT_FIELD_KIND(std::vector<std::string>, StringList);
+TT_FIELD_KIND(std::vector<Vec3>, Vec3List);
+TT_FIELD_KIND(std::vector<Color>, ColorList);
+#undef TT_FIELD_KIND
+}  // namespace detail
+
+/// A type a designer field can have directly (enums and references go through their own wrappers).
+template <class T>
+concept FieldType = requires {
+    detail::FieldKindOf<T>::value;
+};
+
+/// One designer field of any kind: a pointer to it and its kind, two words passed in registers.
+class FieldRef {
+public:
+    template <FieldType T>
+    explicit FieldRef(T& field) : field_(&field), kind_(detail::FieldKindOf<T>::value) {}
+
+    FieldKind kind() const { return kind_; }
+    /// The field when it has type T, else null.
+    template <FieldType T>
+    T* As() const {
+        return kind_ == detail::FieldKindOf<T>::value ? static_cast<T*>(field_) : nullptr;
+    }
+    /// Calls `f` with the field as its own type (one switch over the kind).
+    template <class F>
+    void Visit(F&& f) const {
+        switch (kind_) {
+            case FieldKind::Int:
+                return f(*static_cast<int*>(field_));
+            case FieldKind::Float:
+                return f(*static_cast<float*>(field_));
+            case FieldKind::Bool:
+                return f(*static_cast<bool*>(field_));
+            case FieldKind::String:
+                return f(*static_cast<std::string*>(field_));
+            case FieldKind::Vec2:
+                return f(*static_cast<Vec2*>(field_));
+            case FieldKind::Vec3:
+                return f(*static_cast<Vec3*>(field_));
+            case FieldKind::Quat:
+                return f(*static_cast<Quat*>(field_));
+            case FieldKind::Color:
+                return f(*static_cast<Color*>(field_));
+            case FieldKind::Enum:
+                return f(*static_cast<EnumField*>(field_));
+            case FieldKind::Ref:
+                return f(*static_cast<RefField*>(field_));
+            case FieldKind::RefList:
+                return f(*static_cast<RefListField*>(field_));
+            case FieldKind::IntList:
+                return f(*static_cast<std::vector<int>*>(field_));
+            case FieldKind::FloatList:
+                return f(*static_cast<std::vector<float>*>(field_));
+            case FieldKind::StringList:
+                return f(*static_cast<std::vector<std::string>*>(field_));
+            case FieldKind::Vec3List:
+                return f(*static_cast<std::vector<Vec3>*>(field_));
+            case FieldKind::ColorList:
+                return f(*static_cast<std::vector<Color>*>(field_));
+        }
+    }
+
+private:
+    void* field_;
+    FieldKind kind_;
+};
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
-    virtual void Field(const char* name, int& v) = 0;
-    virtual void Field(const char* name, float& v) = 0;
-    virtual void Field(const char* name, bool& v) = 0;
-    virtual void Field(const char* name, std::string& v) = 0;
-    virtual void Field(const char* name, Vec2& v) = 0;
-    virtual void Field(const char* name, Vec3& v) = 0;
-    virtual void Field(const char* name, Quat& v) = 0;
-    virtual void Field(const char* name, Color& v) = 0;
-    virtual void Field(const char* name, EnumField& v) = 0;
-    virtual void Field(const char* name, RefField& v) = 0;
-    virtual void Field(const char* name, RefListField& v) = 0;
-    virtual void Field(const char* name, std::vector<int>& v) = 0;
-    virtual void Field(const char* name, std::vector<float>& v) = 0;
-    virtual void Field(const char* name, std::vector<std::string>& v) = 0;
-    virtual void Field(const char* name, std::vector<Vec3>& v) = 0;
-    virtual void Field(const char* name, std::vector<Color>& v) = 0;
+    /// Called once per listed field, in listing order.
+    virtual void Field(const char* name, FieldRef field) = 0;
 
-    void operator()(const char* name, int& v) { Field(name, v); }
-    void operator()(const char* name, float& v) { Field(name, v); }
-    void operator()(const char* name, bool& v) { Field(name, v); }
-    void operator()(const char* name, std::string& v) { Field(name, v); }
-    void operator()(const char* name, Vec2& v) { Field(name, v); }
-    void operator()(const char* name, Vec3& v) { Field(name, v); }
-    void operator()(const char* name, Quat& v) { Field(name, v); }
-    void operator()(const char* name, Color& v) { Field(name, v); }
-    void operator()(const char* name, std::vector<int>& v) { Field(name, v); }
-    void operator()(const char* name, std::vector<float>& v) { Field(name, v); }
-    void operator()(const char* name, std::vector<std::string>& v) { Field(name, v); }
-    void operator()(const char* name, std::vector<Vec3>& v) { Field(name, v); }
-    void operator()(const char* name, std::vector<Color>& v) { Field(name, v); }
+    template <FieldType T>
+    void operator()(const char* name, T& v) {
+        Field(name, FieldRef(v));
+    }
 
     template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
     void operator()(const char* name, E& v) {
         EnumField f{static_cast<int>(v), EnumNames<E>::names, EnumNames<E>::count};
-        Field(name, f);
+        Field(name, FieldRef(f));
         v = static_cast<E>(f.value);
     }
 
     template <class T>
     void operator()(const char* name, Ref<T>& v) {
         RefField f{&v, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
-        Field(name, f);
+        Field(name, FieldRef(f));
     }
 
     template <class T>
@@ -107,29 +193,8 @@ public:
             &v, [](void* l) { return static_cast<std::vector<Ref<T>>*>(l)->size(); },
             [](void* l, size_t i) -> RefBase* { return &(*static_cast<std::vector<Ref<T>>*>(l))[i]; },
             [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
-        Field(name, f);
+        Field(name, FieldRef(f));
     }
-};
-
-/// A visitor whose every overload does nothing; derive and override what you need.
-class FieldVisitorBase : public FieldVisitor {
-public:
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, Vec2&) override {}
-    void Field(const char*, Vec3&) override {}
-    void Field(const char*, Quat&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, EnumField&) override {}
-    void Field(const char*, RefField&) override {}
-    void Field(const char*, RefListField&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Vec3>&) override {}
-    void Field(const char*, std::vector<Color>&) override {}
 };
 
 /// A value from a data file, to be assigned to a field by name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -54,7 +55,9 @@ Vec4 ClipOf(RectTransform* rt, const UiDrawContext& ctx) {
 UiSystem::UiSystem(Engine& engine, bool drawOverlay) : engine_(engine) {
     gSystems.push_back(this);
     hooks_.push_back(engine_.AddHook(FramePhase::Input, [this] {
-        Layout();
+        // The last drawn frame's layout is what the player sees and points at; it is redone
+        // only when the screen or the set of canvases changed since.
+        if (!IsLayoutCurrent()) Layout();
         PointerState s = source_ ? source_() : pending_;
         pending_.down = pending_.up = false;
         ProcessPointer(s);
@@ -64,6 +67,7 @@ UiSystem::UiSystem(Engine& engine, bool drawOverlay) : engine_(engine) {
             // The Input hook laid out this frame already; a frame nobody draws needs no more.
             if (RenderSystem* r = RenderSystem::Current(); r && !r->buildsFrames()) return;
             Layout();
+            drawnFrame_ = Time::frameCount;
             BuildDrawList(DrawList2D::Screen());
         }));
 }
@@ -98,10 +102,27 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 }
 
 void UiSystem::Layout() {
+    ++layoutCount_;
+    laidOut_.clear();
     for (Canvas* c : RootCanvases()) {
         c->FitScreen(Screen::width, Screen::height);
         EnsureRectTransform(c->gameObject())->SyncSubtree();
+        laidOut_.push_back(c->id());
     }
+    laidOutWidth_ = Screen::width;
+    laidOutHeight_ = Screen::height;
+}
+
+bool UiSystem::IsLayoutCurrent() const {
+    // Only the layout the frame just drawn was drawn with counts (the Input hook runs first).
+    if (drawnFrame_ != Time::frameCount - 1 || laidOutWidth_ != Screen::width ||
+        laidOutHeight_ != Screen::height)
+        return false;
+    const std::vector<Canvas*> roots = RootCanvases();
+    if (roots.size() != laidOut_.size()) return false;
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i]->id() != laidOut_[i]) return false;
+    return true;
 }
 
 std::vector<UiSystem::Item> UiSystem::CollectItems(bool screenOnly) {

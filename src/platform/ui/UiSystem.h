@@ -61,8 +61,12 @@ public:
     /// The pointer for the next Input hook; its down/up edges are used once.
     void SetPointerState(const PointerState& s) { pending_ = s; }
 
-    /// Fits screen canvases to the current Screen size and syncs every element.
+    /// Fits screen canvases to the current Screen size and syncs every element. Runs once a
+    /// frame: before drawing in the window, in the Input hook otherwise (and in the window when
+    /// the screen or the canvases changed since the frame drawn last).
     void Layout();
+    /// Layouts done since this system was made (frame statistics).
+    int layoutCount() const { return layoutCount_; }
     /// Delivers this frame's pointer events now (the Input hook calls it).
     void ProcessPointer(const PointerState& s);
     /// Appends the overlay items of every canvas, in drawing order.
@@ -84,6 +88,10 @@ private:
     };
     std::vector<Item> CollectItems(bool screenOnly);
     std::vector<Canvas*> RootCanvases() const;
+    // Whether the last layout, done in the frame before this one, still fits this frame.
+    bool IsLayoutCurrent() const;
+    std::vector<ObjectId> laidOut_;
+    int laidOutWidth_ = 0, laidOutHeight_ = 0, drawnFrame_ = -2, layoutCount_ = 0;
     enum class Kind { Press, Drag };
     static GameObject* FindReceiver(GameObject* hit, Kind kind);
     static void Send(GameObject* target, Kind kind, void (Component::*fn)(const PointerEventData&),

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -190,6 +192,46 @@ TEST_F(Pointer, AHandlerDestroyingItsObjectMidPressIsSafe) {
     Hold({350, kY});  // the object is removed at the end of this frame
     Up({350, kY});
     EXPECT_EQ(events, (std::vector<std::string>{"A.down"}));
+}
+
+}  // namespace
+
+namespace {
+
+// With frames being drawn, the UI is laid out once a frame, before drawing; the pointer reads
+// that layout in the next frame, unless the screen changed in between.
+TEST(UiLayoutOncePerFrame, DrawnFramesLayOutOnceAndAResizeIsPickedUpBeforeThePointer) {
+    Screen::Resize(1080, 1920);
+    for (bool drawn : {false, true}) {
+        Engine engine;
+        RenderSystem renderer(engine, nullptr);
+        renderer.buildHeadlessFrames = drawn;
+        UiSystem ui(engine, /*drawOverlay=*/true);
+        Canvas* canvas = ui::CreateCanvas("Canvas", {1080, 1920}, 0.f);
+        Button* corner = ui::CreateButton("Corner", canvas->transform(), {-100, 0}, {160, 100}, "OK");
+        corner->gameObject()->GetComponent<RectTransform>()->SetLayout({1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f},
+                                                                       {-100, 0}, {160, 100});
+        int clicks = 0;
+        corner->onClick.Subscribe([&] { ++clicks; });
+        for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);
+        const int before = ui.layoutCount();
+        for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);
+        EXPECT_EQ(ui.layoutCount() - before, 10) << (drawn ? "drawn" : "not drawn");
+
+        // The right edge moves out by 320 pixels; the first press after it lands on the button.
+        Screen::Resize(1400, 1920);
+        const Vec2 at(1400 - 100, 960);
+        ui.SetPointerState({at, true, true, false});
+        engine.Frame(1.f / 60.f);
+        ui.SetPointerState({at, false, false, true});
+        engine.Frame(1.f / 60.f);
+        EXPECT_EQ(clicks, 1) << (drawn ? "drawn" : "not drawn");
+        EXPECT_EQ(ui.layoutCount() - before, 10 + 2 + (drawn ? 1 : 0))
+            << "one more only in the frame of the change";
+        Screen::Resize(Screen::kDesignWidth, Screen::kDesignHeight);
+        Screen::Resize(1080, 1920);
+    }
+    Screen::Resize(Screen::kDesignWidth, Screen::kDesignHeight);
 }
 
 }  // namespace
