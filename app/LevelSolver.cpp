@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "game/content/EnemyArmy.h"
 #include "game/content/LevelFile.h"
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TileController.h"
@@ -127,11 +129,21 @@ struct RunResult {
     std::string key;  // head tile, army and the gates' remaining uses
 };
 
+/// Where scratch folders go: TMPDIR when set, else a memory-backed folder when the system has one
+/// (every run saves, and syncing throw-away saves to a disk takes most of a search's time), else
+/// the system's temporary folder.
+fs::path ScratchRoot() {
+    std::error_code ec;
+    if (const char* dir = std::getenv("TMPDIR"); dir && *dir) return fs::temp_directory_path(ec);
+    if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
+    return fs::temp_directory_path(ec);
+}
+
 /// A private data folder per search, emptied before each run: every run starts from a new save.
 class Scratch {
 public:
     Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "trooptrain-solve-XXXXXX").string();
+        std::string pattern = (ScratchRoot() / "trooptrain-solve-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~Scratch() {
@@ -355,12 +367,21 @@ EnemyFigures ReadEnemy(const fs::path& levelFile, std::string& error) {
         error = read.Format(levelFile.string());
         return e;
     }
+    const game::EnemyArmy defaults;
+    e.troops = defaults.troops;
+    e.giant = defaults.giant;
     if (const auto* army = read.desc.Manager("enemyarmy"))
         for (const game::FieldSetting& f : *army) {
             if (const auto* n = std::get_if<int64_t>(&f.value.value); n && f.name == "troops")
                 e.troops = static_cast<int>(*n);
             if (const auto* b = std::get_if<bool>(&f.value.value); b && f.name == "giant") e.giant = *b;
         }
+    // Enemies and giants standing on the map join the arena's army.
+    for (const game::Placement& p : read.desc.placements) {
+        const std::string& kind = read.desc.entries[p.entry].kind;
+        e.troops += kind == "enemy";
+        e.giant = e.giant || kind == "giant";
+    }
     return e;
 }
 
@@ -446,7 +467,7 @@ SolveResult SolveLevel(const fs::path& levelFile, const SolveOptions& options) {
     result.enemyGiant = enemy.giant;
     Scratch scratch;
     if (!scratch.ok()) {
-        result.error = "cannot make a scratch folder in " + fs::temp_directory_path().string();
+        result.error = "cannot make a scratch folder in " + ScratchRoot().string();
         return result;
     }
 

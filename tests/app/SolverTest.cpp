@@ -72,6 +72,25 @@ TEST(Solver, LaysTheGatesOnAPlacementLevelBeforeSwiping) {
         EXPECT_LT(lines.find(verb), firstSwipe) << verb << " in\n" << text;
 }
 
+// The enemy strength printed is what the fight meets: the arena's troops (10 without the table)
+// and the enemies and giants standing on the map.
+TEST(Solver, CountsTheEnemiesOnTheMapWithTheArenasArmy) {
+    const fs::path dir = tt::test::FreshDir("tt-solve", "enemy");
+    std::ofstream(dir / "NoTable.toml") << "name = \"NoTable\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n";
+    const struct {
+        fs::path level;
+        const char* line;
+    } cases[] = {{kLevels / "Level9.toml", "enemy: 16 troops\n"},
+                 {kLevels / "Boss3.toml", "enemy: 25 troops and a giant\n"},
+                 {dir / "NoTable.toml", "enemy: 10 troops\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level.string());
+        const fs::path out = dir / "out.txt";
+        Program("tools solve " + c.level.string() + " --max-runs 1", out);
+        EXPECT_NE(Read(out).find(c.line), std::string::npos) << Read(out);
+    }
+}
+
 TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
     const fs::path dir = tt::test::FreshDir("tt-solve", "refuse");
     const fs::path kept = dir / "kept.input";
