@@ -80,13 +80,11 @@ Outcome Play(const std::filesystem::path& folder, const std::string& level, Inpu
     return o;
 }
 
-// Soldiers fill a car's spots in one fixed order, which a mirror cannot follow: where a hazard
-// picks off single soldiers (Level7's crates, Level8's sweeping bar) the mirrored run loses others.
-// Level15's soldiers walk after its nav-move pad by nav mesh and a crowd of recruits joins it by
-// contact, so one soldier more or less boards in the mirror. Those levels are only checked to
-// flip into valid files.
-bool PlaysTheSameMirrored(const std::string& level) {
-    return level != "Level7" && level != "Level8" && level != "Level15";
+// The navigation crowd's avoidance tries velocities in a pattern that is not mirror-symmetric.
+// Where the survivors of a long fight with a giant hang on it (Boss3, where one smash more or less
+// falls), they are not compared; the end and the army at the final gate still are.
+bool SurvivorsCompared(const std::string& level) {
+    return level != "Boss3";
 }
 
 class FlippedLevel : public ::testing::TestWithParam<std::string> {};
@@ -101,14 +99,15 @@ TEST_P(FlippedLevel, ValidatesAndPlaysAsTheOriginalWithTheMirroredScript) {
     std::ostringstream out;
     EXPECT_EQ(game::RunValidate({(folder / (level + ".toml")).string()}, out, err), 0) << err.str();
 
-    if (!PlaysTheSameMirrored(level)) return;
     const Outcome original = Play(LevelsFolder(), level, ScriptOf(level));
     const Outcome flipped = Play(folder.Path(), level, Mirrored(ScriptOf(level)));
     EXPECT_TRUE(original.reachedGate) << level;
     EXPECT_TRUE(flipped.reachedGate) << level;
     EXPECT_EQ(flipped.armyAtGate, original.armyAtGate) << level;
     EXPECT_EQ(std::string(game::ToString(flipped.end)), game::ToString(original.end)) << level;
-    EXPECT_EQ(flipped.armyAtEnd, original.armyAtEnd) << level;
+    if (SurvivorsCompared(level)) {
+        EXPECT_EQ(flipped.armyAtEnd, original.armyAtEnd) << level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, FlippedLevel, ::testing::ValuesIn(PlayedLevels()),

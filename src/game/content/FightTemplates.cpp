@@ -201,7 +201,8 @@ Vec3 BuildFightArena(const LevelDesc& desc, Vec3 finalPos, const std::vector<Gam
         const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * army.spacing;
         // Every other row shifted half a step, so the rows read as a crowd rather than a grid.
         const float jitter = (r % 2) ? army.spacing * 0.25f : 0.f;
-        const Vec3 p(fightSpot.x + x + jitter, 0, front + static_cast<float>(r) * army.spacing);
+        const float side = desc.mirrored ? -(x + jitter) : x + jitter;
+        const Vec3 p(fightSpot.x + side, 0, front + static_cast<float>(r) * army.spacing);
         if (GameObject* go = Spawn(templates::kEnemyTroop, p, parent))
             go->name = "Enemy " + std::to_string(i + 1);
     }

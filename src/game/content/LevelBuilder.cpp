@@ -19,6 +19,8 @@
 #include "game/crowd/PlayerControllerTrain.h"
 #include "game/crowd/TilesManager.h"
 #include "game/crowd/TouchInputHandler.h"
+#include "game/crowd/TroopsHolder.h"
+#include "game/elements/MultiplierTrigger.h"
 #include "game/flow/CameraScale.h"
 #include "game/flow/CanvasScaleOnly.h"
 #include "game/flow/GameManager.h"
@@ -104,6 +106,16 @@ GameObject* PlaceEntry(const LevelDesc& desc, const Placement& p, Transform* par
     return go;
 }
 
+/// A mirrored level's soldiers stand mirrored on the spots of its cars and gate crowds.
+void MirrorSpots(Transform* spots) {
+    if (!spots) return;
+    for (Transform* spot : spots->children()) {
+        Vec3 p = spot->localPosition();
+        p.x = -p.x;
+        spot->SetLocalPosition(p);
+    }
+}
+
 /// A level that sets goal fields gets its own tail-car blueprint, so the shared one stays as
 /// designed for the next level.
 void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
@@ -113,6 +125,8 @@ void UseLevelTailCar(const LevelDesc& desc, PlayerControllerTrain& train) {
     GameObject* car = Engine::Get().Clone(*train.tailPrefab, shelf->transform());
     car->name = train.tailPrefab->name;
     ApplyManager(desc, "goals", car->GetComponent<FollowerTrigger>());
+    if (desc.mirrored)
+        if (auto* holder = car->GetComponent<TroopsHolder>()) MirrorSpots(holder->spotsParent.get());
     train.tailPrefab = car;
 }
 
@@ -175,12 +189,19 @@ void BuildLevel(const LevelDesc& desc) {
             GameObject* head = PlaceEntry(desc, p, trainRoot->transform());
             train = head ? head->GetComponent<PlayerControllerTrain>() : nullptr;
             if (train) ApplyManager(desc, "train", train);
+            if (train && desc.mirrored && train->myTroopsHolder)
+                MirrorSpots(train->myTroopsHolder->spotsParent.get());
             continue;
         }
         GameObject* placed =
             PlaceEntry(desc, p, kind == "tile" ? ground->transform() : elements->transform());
         if (placed && (kind == "enemy" || kind == "giant")) placedEnemies.push_back(placed);
         if (placed && isCrowdLevel) CrowdSceneDefaults(*placed, kind);
+        if (placed && desc.mirrored && kind == "gate")
+            if (auto* gate = placed->GetComponentInChildren<MultiplierTrigger>(true)) {
+                MirrorSpots(gate->addSpotsParent.get());
+                MirrorSpots(gate->subSpotsParent.get());
+            }
         if (kind == "final") {
             finalPos = desc.CellPosition(p.col, p.row);
             hasFinal = true;
@@ -221,6 +242,7 @@ void BuildLevel(const LevelDesc& desc) {
         ApplyManager(desc, "game", gm);
         gm->levelType = desc.type;
         gm->gameMode = desc.mode;
+        gm->isMirroredLevel = desc.mirrored;
         Transform* followed = train ? train->transform() : crowd ? crowd->centre.get() : nullptr;
         if (gm->playerCamera && followed)
             if (auto* cam = gm->playerCamera->GetComponent<VirtualCamera>()) {
@@ -265,7 +287,7 @@ void BuildLevel(const LevelDesc& desc) {
     }
     BuildWorldScenery(desc);
 
-    if (train && desc.Manager("goals")) UseLevelTailCar(desc, *train);
+    if (train && (desc.Manager("goals") || desc.mirrored)) UseLevelTailCar(desc, *train);
     BuildTapSurface(train, crowd);
     if (NavSystem* nav = NavSystem::Current()) nav->Bake();
 }

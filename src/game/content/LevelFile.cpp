@@ -152,7 +152,7 @@ private:
     const LevelDesc& desc() const { return out_.desc; }
 
     void ReadTop(const toml::table& doc) {
-        static const std::set<std::string> known = {"name",  "type", "mode",   "controller",
+        static const std::set<std::string> known = {"name",  "type", "mode",   "controller", "mirrored",
                                                     "pitch", "map",  "legend", "place"};
         for (auto& [key, node] : doc) {
             const std::string k(key.str());
@@ -163,8 +163,8 @@ private:
                 for (const ManagerTable& m : ManagerTables()) tables += std::string(", ") + m.table;
                 Problem(game::LineOf(node),
                         "unknown key " + Quoted(k) +
-                            " (expected name, type, mode, controller, pitch, map, legend, place" + tables +
-                            ")");
+                            " (expected name, type, mode, controller, mirrored, pitch, map, legend, place" +
+                            tables + ")");
             }
         }
         if (const toml::node* n = doc.get("name")) {
@@ -183,6 +183,12 @@ private:
         ReadEnum(doc, "type", desc().type);
         ReadEnum(doc, "mode", desc().mode);
         ReadEnum(doc, "controller", desc().controller);
+        if (const toml::node* n = doc.get("mirrored")) {
+            if (auto* b = n->as_boolean())
+                desc().mirrored = b->get();
+            else
+                Problem(game::LineOf(*n), "\"mirrored\" must be true or false");
+        }
         if (const toml::node* n = doc.get("pitch")) {
             double d = 0;
             if (FiniteNumber(*n, d)) {

@@ -54,6 +54,9 @@ struct LevelDesc {
     LevelType type = LevelType::NORMAL;
     GameMode mode = GameMode::NORMAL;
     LevelController controller = LevelController::Train;
+    /// The level is the mirror image of the one it was flipped from: whatever lays soldiers out
+    /// or scatters them sideways does so mirrored, so the level plays as its original.
+    bool mirrored = false;
     float pitch = 1.5f;
     std::vector<std::string> rows;  // the map, top row (farthest forward) first
     int firstRowLine = 0;

@@ -193,6 +193,34 @@ void MirrorTable(const Positions& pos, std::string_view text, const toml::table&
     }
 }
 
+/// Turns the level's `mirrored` marker over: written after `name` when absent, its own line
+/// dropped when it was written that way, its value flipped otherwise.
+std::string ToggleMirrored(const std::string& text) {
+    toml::table doc;
+    try {
+        doc = toml::parse(text);
+    } catch (const toml::parse_error&) {
+        return text;
+    }
+    const Positions pos(text);
+    if (const toml::node* n = doc.get("mirrored")) {
+        const bool was = n->value_or(false);
+        const size_t lineStart = pos.LineStart(n->source().begin.line);
+        size_t lineEnd = text.find('\n', lineStart);
+        lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        const std::string line = text.substr(lineStart, lineEnd - lineStart);
+        if (was && (line == "mirrored = true\n" || line == "mirrored = true"))
+            return Apply(text, {{lineStart, lineEnd, ""}});
+        return Apply(text, {ReplaceNode(pos, *n, was ? "false" : "true")});
+    }
+    const toml::node* name = doc.get("name");
+    if (!name) return text;
+    size_t next = pos.LineStart(name->source().end.line + 1);
+    std::string insert = "mirrored = true\n";
+    if (next >= text.size() && (text.empty() || text.back() != '\n')) insert = "\n" + insert;
+    return Apply(text, {{next, next, insert}});
+}
+
 size_t Width(const std::vector<std::string>& rows) {
     size_t w = 0;
     for (const std::string& r : rows) w = std::max(w, r.size());
@@ -298,7 +326,11 @@ bool MapEditorOptimizer::FlipMap(std::string& problems) {
             MirrorTable(pos, text_, *t, edits);
         }
     }
-    return Accept(Apply(text_, std::move(edits)), problems);
+    // A level that is its own mirror image comes back as it was; any other is marked, so that
+    // what it lays out or scatters sideways is mirrored too.
+    std::string flipped = Apply(text_, std::move(edits));
+    if (flipped != text_) flipped = ToggleMirrored(flipped);
+    return Accept(std::move(flipped), problems);
 }
 
 bool MapEditorOptimizer::RemoveExtraTiles(std::string& problems) {

@@ -136,9 +136,9 @@ void CrowdArmy::GenerateArmy() {
     const Vec3 origin = pc->armyParent->position();
     for (int i = 0; i < n; ++i) {
         const int row = i / side, col = i % side;
-        const Vec3 p =
-            origin + Vec3((static_cast<float>(col) - static_cast<float>(side - 1) * 0.5f) * troopSpacing, 0.f,
-                          (static_cast<float>(side - 1) * 0.5f - static_cast<float>(row)) * troopSpacing);
+        const float x = (static_cast<float>(col) - static_cast<float>(side - 1) * 0.5f) * troopSpacing;
+        const float z = (static_cast<float>(side - 1) * 0.5f - static_cast<float>(row)) * troopSpacing;
+        const Vec3 p = origin + Vec3(GameManager::MirrorSign() * x, 0.f, z);
         GameObject* go = Instantiate(*pc->stickmanPrefab, p, pc->stickmanPrefab->transform()->rotation(),
                                      pc->armyParent.get());
         if (go->GetComponent<Stickman>())

@@ -41,7 +41,8 @@ void BonusCratesManager::SendArmy() {
         Stickman* s = children[i]->gameObject()->GetComponent<Stickman>();
         if (!s) continue;
         const bool last = i + 1 == children.size();
-        s->GoDestroyBonusCrates(last ? start : start + Vec3(GameManager::kBonusLaneOffsets[i % 9], 0, 0));
+        const float lane = GameManager::MirrorSign() * GameManager::kBonusLaneOffsets[i % 9];
+        s->GoDestroyBonusCrates(last ? start : start + Vec3(lane, 0, 0));
     }
 }
 

@@ -437,7 +437,7 @@ Routine MultiplierTrigger::SpawnCrowd(Ref<Transform> spotsParent, Ref<GameObject
             break;
         }
         Vec3 pos = spots->GetChild(spotIndex % spots->childCount())->position();
-        pos.x += Random::Range(-0.03f, 0.03f);
+        pos.x += GameManager::MirrorSign() * Random::Range(-0.03f, 0.03f);
         pos.z += Random::Range(-0.03f, 0.03f);
         pos.y = 0.07f;
         if (GameObject* p = prefab.get()) Instantiate(*p, pos, rotation);

@@ -112,6 +112,14 @@ public:
     MaterialPtr grassWindMaterial;
     MaterialPtr tilePlacementMaterial;
     bool isCPIMode = false;
+    /// The level is the mirror image of another (set by the level builder, not a designer field):
+    /// sideways scatters of soldiers are mirrored, so it plays as the original.
+    bool isMirroredLevel = false;
+    /// -1 in a mirrored level, else 1: the factor of every sideways scatter.
+    static float MirrorSign() {
+        const GameManager* gm = sharedInstance.get();
+        return gm && gm->isMirroredLevel ? -1.f : 1.f;
+    }
     float fightsSoundsLowerBoundDelay = 0.2f;
     float fightsSoundsUpperBoundDelay = 0.3f;
     bool isLeaderCanBeKilled = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/flow/GameManager.h"
 #include "game/units/Stickman.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -93,10 +94,11 @@ Routine PlayerController::MoveRoutine(Vec3 target) {
 
     const std::vector<Stickman*> fanned = Soldiers();
     const size_t n = fanned.size();
+    const float side = GameManager::MirrorSign();
     for (size_t k = 0; k < n; ++k) {
         Transform* t = fanned[k]->transform();
         const float theta = 360.f / static_cast<float>(n) * static_cast<float>(k) * math::kDeg2Rad;
-        const Vec3 spot(start.x + spreadRadius * std::cos(theta), t->position().y,
+        const Vec3 spot(start.x + side * spreadRadius * std::cos(theta), t->position().y,
                         start.z + spreadRadius * std::sin(theta));
         Tweens::Move(*t, spot, spreadDuration).SetEase(Ease::Linear);
     }
@@ -146,7 +148,8 @@ Routine PlayerController::SpawnRoutine(int multiplierVal, int valToSpawn) {
             for (int c = 0; c < multiplierVal - 1 && room > 0; ++c, --room) {
                 const float a = static_cast<float>(Random::Range(0, 360));
                 const float b = static_cast<float>(Random::Range(0, 360));
-                const Vec3 pos = at + Vec3(spawnRadius * std::cos(a), 0.f, spawnRadius * std::sin(b));
+                const Vec3 pos = at + Vec3(GameManager::MirrorSign() * spawnRadius * std::cos(a), 0.f,
+                                           spawnRadius * std::sin(b));
                 GameObject* go = Instantiate(*templ, pos, templ->transform()->rotation());
                 Stickman* copy = go->GetComponent<Stickman>();
                 if (!copy) {

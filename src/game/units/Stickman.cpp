@@ -215,7 +215,7 @@ void Stickman::MoveAnimation() {
         mySword->SetTrigger("Run");
     }
     if (isUseRandomDeltaMove) {
-        const float dx = Random::Range(-randomDeltaRadius, randomDeltaRadius);
+        const float dx = GameManager::MirrorSign() * Random::Range(-randomDeltaRadius, randomDeltaRadius);
         const float dz = Random::Range(-randomDeltaRadius, randomDeltaRadius);
         Tweens::MoveLocal(*transform(), originalPosition + Vec3(dx, 0, dz), 0.1f).SetEase(Ease::Linear);
     }
@@ -603,8 +603,9 @@ Routine Stickman::ReturnHome(bool isSpecialRbWall, bool isDestructableWall) {
     Transform* home = oldParent ? oldParent.get() : homeNode.get();
     Transform* t = transform();
     if (home) t->SetParent(home, true);
-    const Vec3 jitter(Random::Range(-randomDeltaRadius, randomDeltaRadius), 0.f,
-                      Random::Range(-randomDeltaRadius, randomDeltaRadius));
+    Vec3 jitter(Random::Range(-randomDeltaRadius, randomDeltaRadius), 0.f,
+                Random::Range(-randomDeltaRadius, randomDeltaRadius));
+    jitter.x *= GameManager::MirrorSign();
     const Ref<Stickman> self(this);
     Tweens::MoveLocal(*t, originalPosition + jitter, 0.5f).SetEase(Ease::InOutCubic).OnComplete([self] {
         if (Stickman* s = self.get()) s->IdleAnimation();

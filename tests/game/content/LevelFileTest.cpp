@@ -116,8 +116,9 @@ const BrokenCase kBroken[] = {
      "name = \"Small\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n[enemyarmy]\nshape = \"Star\"\n", 7,
      "[enemyarmy] shape: unknown value \"Star\" (expected one of None, Circle, Box)"},
     {"unknown top-level key", "name = \"Small\"\nmapp = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
-     "unknown key \"mapp\" (expected name, type, mode, controller, pitch, map, legend, place, train, game, "
-     "camera, "
+     "unknown key \"mapp\" (expected name, type, mode, controller, mirrored, pitch, map, legend, place, "
+     "train, "
+     "game, camera, "
      "tiles, "
      "upgrades, boss, theme, timeslow, enemyarmy, goals, camerafollow, camerascale, crowd, army)"},
     {"camera follow band beyond its range",

@@ -130,6 +130,23 @@ TEST_F(MapEditorOptimizerTest, FlipTwiceRestoresTheLayout) {
     EXPECT_EQ(Field(after, "rotator", "rotateVector"), "0 1 0 ");
 }
 
+TEST_F(MapEditorOptimizerTest, FlipMarksTheMirrorImageAndASecondFlipDropsTheMark) {
+    MapEditorOptimizer m = Loaded(kJunction);
+    std::string problems;
+    ASSERT_TRUE(m.FlipMap(problems)) << problems;
+    EXPECT_TRUE(ReadLevelText(m.Text()).desc.mirrored);
+    EXPECT_NE(m.Text().find("name = \"Junction\"\nmirrored = true\n"), std::string::npos) << m.Text();
+    ASSERT_TRUE(m.FlipMap(problems)) << problems;
+    EXPECT_FALSE(ReadLevelText(m.Text()).desc.mirrored);
+    EXPECT_EQ(m.Text().find("mirrored"), std::string::npos) << m.Text();
+
+    // A level that is its own mirror image comes back unchanged, unmarked.
+    const std::string symmetric = "name = \"Even\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n";
+    MapEditorOptimizer even = Loaded(symmetric);
+    ASSERT_TRUE(even.FlipMap(problems)) << problems;
+    EXPECT_EQ(even.Text(), symmetric);
+}
+
 constexpr const char* kCluttered = R"(name = "Cluttered"
 map = """
 ...
