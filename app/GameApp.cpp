@@ -4,6 +4,7 @@
 #include "LiveReload.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/ShaderCache.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/scene/Engine.h"
@@ -34,6 +36,9 @@
 namespace tt::app {
 
 namespace {
+
+// Taken while the program's statics start, before main: the window's boot is counted from here.
+const auto kProcessStart = std::chrono::steady_clock::now();
 
 /// Developer keys of the window: I wins the level at once, R restarts it, F3 shows the frame
 /// statistics.
@@ -66,6 +71,8 @@ int RunGame(const RunOptions& opt) {
     Random::InitState(opt.seed);
     // The baked glyph atlas outlives the run: later starts read it instead of baking it again.
     Font::SetDefaultCacheFile(folder.Value().Path() / "font-atlas.cache");
+    // So do the linked shader programs, where the driver can hand them out.
+    ShaderCache::SetFolder(folder.Value().Path() / "shader-cache");
     game::SystemsOptions systemsOptions;
     systemsOptions.audioConfig = AudioConfig{.headless = opt.headless};
     systemsOptions.audioConfig.openDeviceAfterFirstFrame = true;
@@ -182,11 +189,19 @@ int RunGame(const RunOptions& opt) {
         loop.resizeHeight = opt.resizeHeight;
         if (!opt.screenshotFile.empty() || opt.uncapped) loop.fixedDeltaTime = 1.f / 60.f;
         loop.uncapped = opt.uncapped;
+        double firstFrameMs = -1;
         if (frameStats.isOpen())
-            loop.onFrame = [&frameStats](double renderMs, double totalMs) {
+            loop.onFrame = [&frameStats, &firstFrameMs](double renderMs, double totalMs) {
+                if (firstFrameMs < 0)
+                    firstFrameMs = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - kProcessStart)
+                                       .count();
                 frameStats.Add(renderMs, totalMs);
             };
         code = RunWindowLoop(engine, *systems.window, renderer, loop);
+        if (firstFrameMs >= 0)
+            std::cout << "first frame: shown " << static_cast<long>(firstFrameMs + 0.5)
+                      << " ms after start\n";
         if (opt.dumpScene) engine.DumpScene(std::cout);
     }
     if (frameStats.isOpen()) std::cout << frameStats.Summary() << "\n";

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <epoxy/gl.h>
 
@@ -15,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestScene.h"
+#include "platform/render/ShaderCache.h"
 #include "platform/render/Window.h"
 
 namespace {
@@ -79,6 +83,37 @@ BENCHMARK(BM_InstancedSoldiers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// Starting the GL backend: compiling the built-in programs (arg 0) against taking them from a
+// warm program cache (arg 1). The window is opened once, outside the timing.
+void BM_BackendStart(benchmark::State& state) {
+    const bool cached = state.range(0) == 1;
+    auto opened = Window::Open({.title = "render bench", .vsync = false, .hidden = true});
+    if (!opened) {
+        state.SkipWithError(opened.ErrorMessage().c_str());
+        return;
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tt-bench-programs-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    ShaderCache::SetFolder(cached ? folder : std::filesystem::path());
+    int fromCache = 0;
+    {
+        Engine warm;
+        RenderSystem first(warm, opened.Value().get());  // fills the cache
+    }
+    for (auto _ : state) {
+        Engine engine;
+        RenderSystem renderer(engine, opened.Value().get());
+        fromCache = renderer.programsFromCache();
+        glFinish();
+    }
+    state.counters["from_cache"] = fromCache;
+    ShaderCache::SetFolder({});
+    std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BM_BackendStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 

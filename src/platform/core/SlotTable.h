@@ -16,7 +16,7 @@ namespace tt {
 
 /// A slot carries its own generation and in-use flag, next to the data a lookup goes on to read.
 template <class T>
-concept SlotRecord = std::default_initializable<T> && requires(T& t) {
+concept SlotRecord = requires(T& t) {
     { t.generation } -> std::convertible_to<uint32_t>;
     { t.inUse } -> std::convertible_to<bool>;
 };

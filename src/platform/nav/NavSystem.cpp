@@ -109,7 +109,7 @@ const NavSystemConfig& NavSystem::config() const {
 
 void NavSystem::SetBuildSettings(const NavMeshBuildSettings& settings) {
     impl_->settings = settings;
-    if (impl_->baked || impl_->liveSources > 0) impl_->fullBakeNeeded = true;
+    if (impl_->baked || impl_->sources.live() > 0) impl_->fullBakeNeeded = true;
 }
 
 const NavMeshBuildSettings& NavSystem::buildSettings() const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/SlotTable.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavSystem.h"
@@ -59,7 +60,7 @@ struct NavSystem::Impl {
     struct Source {
         nav::Geometry geom;
         uint32_t generation = 0;
-        bool live = false;
+        bool inUse = false;
     };
     struct Agent {
         NavMeshAgent* comp = nullptr;
@@ -104,9 +105,7 @@ struct NavSystem::Impl {
     std::unique_ptr<dtCrowd, nav_detail::CrowdDel> crowd;
     dtQueryFilter filter;
 
-    std::vector<Source> sources = std::vector<Source>(1);  // index 0 is the null handle
-    std::vector<uint32_t> freeSources;
-    size_t liveSources = 0;
+    SlotTable<Source> sources;
 
     bool baked = false;
     bool fullBakeNeeded = false;

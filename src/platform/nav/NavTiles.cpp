@@ -13,7 +13,8 @@ using namespace nav_detail;
 
 namespace {
 
-// Source generations are unique across systems, so a handle kept from an old system never matches.
+// Source generations are unique across systems, so a handle kept from an old system never matches:
+// a new source's slot takes the next one in place of its own count.
 uint32_t gSourceGeneration = 0;
 
 bool Overlaps2D(Vec3 amin, Vec3 amax, Vec3 bmin, Vec3 bmax) {
@@ -29,39 +30,27 @@ int BitsFor(unsigned v) {
 }  // namespace
 
 NavSourceId NavSystem::Impl::AddSource(nav::Geometry g) {
-    uint32_t index;
-    if (!freeSources.empty()) {
-        index = freeSources.back();
-        freeSources.pop_back();
-    } else {
-        index = static_cast<uint32_t>(sources.size());
-        sources.emplace_back();
-    }
+    const uint32_t index = sources.Acquire();
     Source& s = sources[index];
     s.geom = std::move(g);
     s.generation = ++gSourceGeneration;
-    s.live = true;
-    ++liveSources;
     MarkBounds(s.geom.bmin, s.geom.bmax, true);
     return {index, s.generation};
 }
 
 bool NavSystem::Impl::RemoveSource(NavSourceId id) {
-    if (!id || id.index >= sources.size()) return false;
-    Source& s = sources[id.index];
-    if (!s.live || s.generation != id.generation) return false;
-    MarkBounds(s.geom.bmin, s.geom.bmax, false);
-    s.live = false;
-    s.geom = {};
-    freeSources.push_back(id.index);
-    --liveSources;
+    Source* s = sources.Find(id.index, id.generation);
+    if (!s) return false;
+    MarkBounds(s->geom.bmin, s->geom.bmax, false);
+    s->geom = {};
+    sources.Release(id.index);
     return true;
 }
 
 // Marks the tiles a shape touches. Input that reaches past the baked grid needs a full bake.
 void NavSystem::Impl::MarkBounds(Vec3 bmin, Vec3 bmax, bool mayGrow) {
     if (!baked || fullBakeNeeded) {
-        if (baked || liveSources > 0) fullBakeNeeded = true;
+        if (baked || sources.live() > 0) fullBakeNeeded = true;
         return;
     }
     if (mayGrow) {
@@ -97,8 +86,9 @@ void NavSystem::Impl::BuildTile(int tx, int tz) {
     const float border = nav::BorderWidth(resolved);
     const Vec3 rmin = tmin - Vec3(border, 0, border), rmax = tmax + Vec3(border, 0, border);
     std::vector<const nav::Geometry*> geom;
-    for (const Source& s : sources)
-        if (s.live && Overlaps2D(s.geom.bmin, s.geom.bmax, rmin, rmax)) geom.push_back(&s.geom);
+    for (size_t i = 1; i < sources.size(); ++i)
+        if (const Source& s = sources[i]; s.inUse && Overlaps2D(s.geom.bmin, s.geom.bmax, rmin, rmax))
+            geom.push_back(&s.geom);
     std::vector<const nav::Carve*> carves;
     for (const Obstacle& o : obstacles)
         if (o.comp && o.carving && Overlaps2D(o.carve.bmin, o.carve.bmax, rmin, rmax))
@@ -139,14 +129,14 @@ bool NavSystem::Impl::Bake() {
     mesh.reset();
     baked = false;
     polygons = tileCount = 0;
-    if (liveSources == 0) {
+    if (sources.live() == 0) {
         Log::Info("nav: nothing to bake (no sources)");
         return false;
     }
     resolved = nav::Resolve(settings);
     Vec3 bmin(INFINITY), bmax(-INFINITY);
-    for (const Source& s : sources)
-        if (s.live) {
+    for (size_t i = 1; i < sources.size(); ++i)
+        if (const Source& s = sources[i]; s.inUse) {
             bmin = glm::min(bmin, s.geom.bmin);
             bmax = glm::max(bmax, s.geom.bmax);
         }

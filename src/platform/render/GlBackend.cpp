@@ -24,8 +24,10 @@ Status GlBackend::Init() {
                                 {sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment},
                                 {line_, shaders::kLineVertex, shaders::kLineFragment}};
     for (const Program& p : programs) {
-        Result<GLuint> linked = LinkProgram(p.vertex, p.fragment);
+        bool fromCache = false;
+        Result<GLuint> linked = LinkProgram(p.vertex, p.fragment, &fromCache);
         if (!linked) return Error{linked.ErrorMessage()};
+        programsFromCache_ += fromCache;
         p.id = linked.Value();
     }
     glGenBuffers(1, &instanceBuffer_);

@@ -15,8 +15,9 @@
 
 namespace tt::gl {
 
-/// A linked program from two built-in shader bodies, or the compiler's or linker's log.
-Result<GLuint> LinkProgram(const char* vertexBody, const char* fragmentBody);
+/// A linked program from two built-in shader bodies, or the compiler's or linker's log. With a
+/// ShaderCache folder, a stored binary is used when the driver takes it (`fromCache` tells).
+Result<GLuint> LinkProgram(const char* vertexBody, const char* fragmentBody, bool* fromCache = nullptr);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -32,6 +33,7 @@ public:
 
     bool isNull() const override { return false; }
     int drawCallsIssued() const override { return drawCalls_; }
+    int programsFromCache() const override { return programsFromCache_; }
     void Render(const FrameData& f) override;
     Result<ScreenImage> ReadPixels() override;
     Result<DepthImage> ReadDepthTexture(size_t passIndex) override;
@@ -69,6 +71,7 @@ private:
     void DrawOnTop(const CameraPass& pass, const Mat4& viewProj);
 
     int drawCalls_ = 0;
+    int programsFromCache_ = 0;
     GLuint lit_ = 0, shadow_ = 0, sprite_ = 0, line_ = 0;
     GLuint instanceBuffer_ = 0, spriteBuffer_ = 0, lineBuffer_ = 0, spriteVao_ = 0, lineVao_ = 0;
     GLuint atlas_ = 0, shadowMap_ = 0, shadowFbo_ = 0;

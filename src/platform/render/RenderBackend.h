@@ -37,6 +37,8 @@ public:
     virtual bool isNull() const = 0;
     /// Draw calls the last Render issued to the GPU (0 for the null backend).
     virtual int drawCallsIssued() const { return 0; }
+    /// Shader programs the backend took from ShaderCache instead of compiling them.
+    virtual int programsFromCache() const { return 0; }
 };
 
 std::unique_ptr<RenderBackend> MakeNullBackend();

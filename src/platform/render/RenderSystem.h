@@ -44,6 +44,8 @@ public:
     const FrameData& lastFrame() const { return frame_; }
     const RenderStats& stats() const { return stats_; }
     bool isHeadless() const { return backend_->isNull(); }
+    /// Shader programs taken from the program cache when the backend started.
+    int programsFromCache() const { return backend_->programsFromCache(); }
     /// Headless frames are built only when asked (to inspect them); nothing would draw them.
     bool buildHeadlessFrames = false;
     /// Whether the Render hook builds a frame: always with a window.

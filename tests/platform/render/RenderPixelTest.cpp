@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/core/Time.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestScene.h"
+#include "platform/render/ShaderCache.h"
 #include "platform/render/Window.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/render/WorldOverlay.h"
@@ -290,6 +295,53 @@ TEST_F(RenderPixelTest, ResizedWindowResizesScreenFrameAndCamera) {
     }
     Screen::Resized().Unsubscribe(token);
     EXPECT_EQ(heard, (std::vector<Vec2>{{300, 500}, {640, 400}, {startW, startH}}));
+}
+
+// The backend keeps its linked programs in the cache folder and takes them back at the next
+// start; a stored program the driver refuses is compiled again and stored anew.
+TEST_F(RenderPixelTest, ProgramsComeBackFromTheCacheAndARefusedOneIsRebuilt) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tt-program-cache-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    ShaderCache::SetFolder(folder);
+    renderer_.reset();  // one engine at a time: each start below makes its own
+    engine_.reset();
+    auto start = [&] {
+        Engine engine;
+        RenderSystem renderer(engine, window_);
+        return renderer.programsFromCache();
+    };
+    EXPECT_EQ(start(), 0) << "nothing stored yet";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(folder))
+        for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+    if (files.empty()) {
+        ShaderCache::SetFolder({});
+        engine_ = std::make_unique<Engine>();
+        GTEST_SKIP() << "this driver offers no program binaries";
+    }
+    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(start(), 4);
+
+    // A stored program of the right name the driver cannot load.
+    const std::string name = files[0].filename().string();
+    const uint64_t key = std::stoull(name.substr(0, name.find('.')), nullptr, 16);
+    ASSERT_TRUE(ShaderCache::Write(folder, key, ProgramBinary{0x1234, std::vector<uint8_t>(64, 7)}));
+    EXPECT_EQ(start(), 3);
+    Result<ProgramBinary> again = ShaderCache::Read(folder, key);
+    ASSERT_TRUE(again) << again.ErrorMessage();
+    EXPECT_NE(again.Value().bytes, std::vector<uint8_t>(64, 7)) << "stored anew from the compile";
+
+    // The renderer still draws with programs that came from the cache.
+    engine_ = std::make_unique<Engine>();
+    renderer_ = std::make_unique<RenderSystem>(*engine_, window_);
+    EXPECT_EQ(renderer_->programsFromCache(), 4);
+    AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0))->backgroundColor = Color(0, 0, 0, 1);
+    DrawList2D::Screen().AddQuad({Vec2(10, 10), Vec2(60, 60), Color(1, 0, 0, 1)});
+    Capture();
+    EXPECT_GT(At(Vec2(30, 30)).r, 0.9f);
+    ShaderCache::SetFolder({});
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
