@@ -1,9 +1,10 @@
-// 5,000 soldiers in the train of a shipped level, drawn in a window (run it under Xvfb: the
-// software GL driver keeps the GPU's buffers in the process). One iteration is one frame, drawn
-// and presented. first_frame_mb is the resident memory after the window's first frame with the
-// level loaded; army_mb once the army is complete, last_mb after the last frame; peak_mb the highest resident
-// memory seen from then on, sampled every frame while the army grows and while it moves; over_first_mb the
-// difference.
+// 5,000 and 1,000 soldiers in the train of a shipped level, drawn in a window (run it under Xvfb:
+// the software GL driver keeps the GPU's buffers in the process). One iteration is one frame,
+// drawn and presented. first_frame_mb is the resident memory after the window's first frame with
+// the level loaded; army_mb once the army is complete; last_mb after the last frame; peak_mb the
+// highest resident memory seen from the first frame on, sampled every frame while the army grows
+// and moves; over_first_mb the difference. Run one size at a time (--benchmark_filter): memory an
+// earlier run left to the allocator stays resident.
 
 #include <benchmark/benchmark.h>
 
