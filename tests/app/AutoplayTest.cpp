@@ -170,7 +170,7 @@ TEST(Autoplay, ALevelNotWonStopsTheRunAndIsNotSaved) {
         const char* message;
     };
     std::string strong = level1;
-    strong.replace(strong.find("troops = 6"), 10, "troops = 400");
+    strong.replace(strong.find("troops = 6"), 10, "troops = 60");
     const Case cases[] = {
         {"an enemy too strong", strong, "Lose", "the solver found no win on Level1"},
         {"a file with problems", "bogus = 1\n" + level1, "NoLevel", ""},

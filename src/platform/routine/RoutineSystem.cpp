@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 #include "platform/core/Assert.h"
-#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 #include "platform/core/SlotTable.h"
 #include "platform/core/Time.h"
+#include "platform/routine/RoutineRecord.h"
 #include "platform/routine/TimerWheel.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
@@ -20,64 +20,7 @@ namespace tt {
 
 namespace routine_detail {
 
-// One cache line each: a resume reads its record from a single line.
-struct alignas(64) Record {
-    uint32_t selfIndex = 0;
-    uint32_t generation = 1;
-    uint32_t serial = 0;  // bumped at every suspension; wait entries carry it
-    bool inUse = false;
-    bool executing = false;
-    bool stopRequested = false;
-    WaitKind wait = WaitKind::None;
-    Routine::Handle top, leaf;
-    ObjectId owner;
-    uint64_t ownerKey = 0;
-    int32_t ownerPrev = -1, ownerNext = -1;
-    // Rarely used parts, out of the per-frame walk.
-    struct Cold {
-        std::string name;
-        std::function<bool()> pred;
-        std::vector<RoutineHandle> waiters;  // routines awaiting this one's end
-    };
-    std::unique_ptr<Cold> cold;
-    Cold& C() {
-        if (!cold) cold = std::make_unique<Cold>();
-        return *cold;
-    }
-    bool NameIs(std::string_view n) const { return cold ? cold->name == n : n.empty(); }
-};
-
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;  // keep every frame visible to the leak and use-after-free checks
-#else
-constexpr bool kPoolFrames = true;
-#endif
-
-constexpr std::size_t kFrameClass = 64;    // bytes per size class
-constexpr std::size_t kFrameClasses = 16;  // pooled up to 1 KiB
-
-// One block pool per size class; a pool takes memory only once its class is used.
-class FramePool {
-public:
-    FramePool() {
-        // Line-aligned, so a frame spans no more cache lines than its size needs.
-        for (std::size_t cls = 0; cls < kFrameClasses; ++cls)
-            pools_[cls] = std::make_unique<BlockPool>((cls + 1) * kFrameClass, kFrameClass);
-    }
-    void* Alloc(std::size_t cls) { return pools_[cls]->Alloc(); }
-    void Free(void* p, std::size_t cls) { pools_[cls]->Free(p); }
-
-private:
-    std::unique_ptr<BlockPool> pools_[kFrameClasses];
-};
-
-FramePool& Frames() {
-    // Never destroyed: frames may be freed during static destruction.
-    static FramePool* pool = new FramePool();
-    return *pool;
-}
 
 struct Entry {
     uint32_t index;
@@ -490,18 +433,6 @@ private:
 
 }  // namespace
 
-void* AllocFrame(std::size_t size) {
-    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass - 1;
-    if (!kPoolFrames || size == 0 || cls >= kFrameClasses) return ::operator new(size);
-    return Frames().Alloc(cls);
-}
-
-void FreeFrame(void* p, std::size_t size) noexcept {
-    const std::size_t cls = (size + kFrameClass - 1) / kFrameClass - 1;
-    if (!kPoolFrames || size == 0 || cls >= kFrameClasses) return ::operator delete(p);
-    Frames().Free(p, cls);
-}
-
 void Park(Routine::Handle h, WaitKind kind, float seconds) {
     Scheduler::Get().Park(h, kind, seconds);
 }
@@ -520,25 +451,6 @@ bool IsRunning(RoutineHandle h) {
 }
 
 }  // namespace routine_detail
-
-// ---- the coroutine plumbing ----
-
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
-    promise_type& p = h.promise();
-    if (p.parent && p.record && !p.record->stopRequested) {
-        p.record->leaf = p.parent;
-        return p.parent;
-    }
-    return std::noop_coroutine();
-}
-
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
-    promise_type& cp = child.promise();
-    cp.parent = parent;
-    cp.record = parent.promise().record;
-    if (cp.record) cp.record->leaf = child;
-    return child;
-}
 
 // ---- public API ----
 
