@@ -1,11 +1,14 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "LevelSolver.h"
 #include "game/crowd/PlayerControllerTrain.h"
@@ -52,11 +55,10 @@ double SecondsSince(Clock::time_point t0) {
 }
 
 /// One app start on the data folder: the program's headless systems, the SDK stand-ins and the
-/// catalogue's scenes, with `script` playing from the start.
+/// catalogue's scenes.
 class AppStart {
 public:
-    AppStart(const storage::PersistentFolder& folder, uint64_t seed, const fs::path& levels,
-             const std::string& script) {
+    AppStart(const storage::PersistentFolder& folder, uint64_t seed, const fs::path& levels) {
         Random::InitState(seed);
         game::SystemsOptions options;
         options.audioConfig = AudioConfig{.headless = true};
@@ -66,9 +68,6 @@ public:
         services.prefs =
             std::make_unique<storage::PreferenceStore>(folder, [](std::string l) { Log::Info(l); });
         sdk_ = std::make_unique<services::StandInServices>(folder.Path());
-        if (!script.empty())
-            if (auto parsed = InputScript::Parse(script, "plan"); parsed.IsOk())
-                systems_->input->PlayScript(std::move(parsed.Value()));
         systems_->RegisterScenes({levels / "catalogue.toml", ""}, levels);
         systems_->StartRenderer();
         booted_ = systems_->engine.scenes().LoadNow("Boot");
@@ -84,6 +83,7 @@ public:
 
     bool booted() const { return booted_; }
     Engine& engine() { return systems_->engine; }
+    InputSystem& input() { return *systems_->input; }
 
 private:
     std::unique_ptr<game::GameSystems> systems_;
@@ -125,6 +125,79 @@ void ShopAndContinue() {
     if (Button* cont = FindButton(panel, "Continue Upgrades")) cont->Press();
 }
 
+/// The plan's input, one step a line (a swipe, a drag), fed as the run reaches it. A swipe after
+/// the first comes at its planned time when the train takes swipes then; a train still held there
+/// (stronger soldiers, other random draws than in the solver's run) would drop it, so it waits
+/// until the train has rested as the solver's rest rule sees it.
+class PlanFeed {
+public:
+    explicit PlanFeed(const std::string& plan) {
+        std::istringstream lines(plan);
+        bool swiped = false;
+        for (std::string line; std::getline(lines, line);) {
+            auto parsed = InputScript::Parse(line, "plan");
+            if (!parsed.IsOk() || parsed.Value().events.empty()) continue;
+            const bool swipe = line.find(" swipe ") != std::string::npos;
+            steps_.push_back({std::move(parsed.Value()), swipe && swiped});
+            swiped = swiped || swipe;
+        }
+    }
+
+    /// Before each frame: starts the next step once it is due (and, for a later swipe, once the
+    /// train rests).
+    void BeforeFrame(InputSystem& input) {
+        const double next = Time::unscaledTime + kFrame;
+        const bool playing = !input.scriptFinished();
+        Rest(playing);
+        if (playing || at_ >= steps_.size()) return;
+        Step& step = steps_[at_];
+        const double planned = step.script.events.front().time;
+        // Handed over a frame early, the player feeds it at the frame the plan's script would.
+        if (next + kFrame < planned) return;
+        // On time when the train is free then, as in the solver's run; held, it must first rest.
+        if (step.waitsForRest && !free_) late_ = true;
+        if (step.waitsForRest && (!free_ || (late_ && still_ < kRestFrames))) return;
+        if (late_)
+            for (TimedInputEvent& e : step.script.events) e.time += std::max(0.0, next - planned);
+        input.PlayScript(std::move(step.script));
+        ++at_;
+        still_ = 0;
+        late_ = false;
+    }
+
+private:
+    // The solver's rest: nothing about the train changed for this many frames.
+    static constexpr int kRestFrames = 8;
+    struct Step {
+        InputScript script;
+        bool waitsForRest = false;
+    };
+
+    void Rest(bool playing) {
+        const auto* train = game::PlayerControllerTrain::sharedInstance.get();
+        if (playing || !train || !GameManager::IsIn(GameState::InGame) || train->isMoving ||
+            !train->moveCach.empty() || train->temporaryStopSwipes || train->IsAtSubtractor()) {
+            still_ = 0;
+            free_ = false;
+            lastKey_.clear();
+            return;
+        }
+        free_ = true;
+        const Vec3 p = train->transform()->position();
+        std::string key = std::to_string(std::lround(p.x * 4)) + "," + std::to_string(std::lround(p.z * 4)) +
+                          "|" + std::to_string(train->currentArmyCount);
+        still_ = key == lastKey_ ? still_ + 1 : 0;
+        lastKey_ = std::move(key);
+    }
+
+    std::vector<Step> steps_;
+    size_t at_ = 0;
+    int still_ = 0;
+    bool free_ = false;  // the train takes a swipe now
+    bool late_ = false;  // the train was held at the step's planned time
+    std::string lastKey_;
+};
+
 struct Play {
     AutoplayRow row;
     std::string nextScene;  // the scene the win screen's CONTINUE loads
@@ -137,12 +210,14 @@ Play PlayLevel(const storage::PersistentFolder& folder, uint64_t seed, const fs:
     Play p;
     AutoplayRow& row = p.row;
     row.result = "NoLevel";
-    AppStart app(folder, seed, levels, plan);
+    AppStart app(folder, seed, levels);
     if (!app.booted()) return p;
     Engine& engine = app.engine();
+    PlanFeed feed(plan);
     bool known = false, shopped = false, atGate = false;
     int armyInPlay = 0;
     for (int frame = 0; frame < kMaxLevelFrames; ++frame) {
+        feed.BeforeFrame(app.input());
         engine.Frame(kFrame);
         GameManager* gm = GameManager::sharedInstance.get();
         if (!gm || !gm->started()) {

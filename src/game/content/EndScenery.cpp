@@ -288,6 +288,7 @@ void BuildEndScenery(Vec3 fightSpot, float trackEndZ, const char* sceneName) {
 
     auto* bonus = GameObject::Create("BonusCratesManager")->AddComponent<BonusCratesManager>();
     bonus->fakeFollowPoint = follow->transform();
+    bonus->runOutZ = origin.z + kLaneLength + 1.f;
     if (GameManager* gm = GameManager::sharedInstance.get()) {
         SetUpCamera(gm->bonusCratesCamera.get(), follow->transform(), {0, 7.f, -10.f}, {30, 0, 0});
         if (gm->bonusCratesCamera && !gm->bonusCratesCamera->GetComponent<LockCameraX>())

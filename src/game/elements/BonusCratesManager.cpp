@@ -1,5 +1,7 @@
 #include "game/elements/BonusCratesManager.h"
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "game/meta/HapticManager.h"
 #include "game/units/Stickman.h"
@@ -43,6 +45,19 @@ void BonusCratesManager::SendArmy() {
         const bool last = i + 1 == children.size();
         const float lane = GameManager::MirrorSign() * GameManager::kBonusLaneOffsets[i % 9];
         s->GoDestroyBonusCrates(last ? start : start + Vec3(lane, 0, 0));
+    }
+}
+
+void BonusCratesManager::Update() {
+    if (!GameManager::IsIn(GameState::BonusCrates)) return;
+    Transform* troops = GameManager::sharedInstance->playerTroopsParent.get();
+    if (!troops) return;
+    // A copy: a death may take the soldier off the node.
+    const std::vector<Transform*> children = troops->children();
+    for (Transform* child : children) {
+        if (!(child->position().z > runOutZ)) continue;
+        Stickman* s = child->gameObject()->GetComponent<Stickman>();
+        if (s && !s->isDead) s->Kill(DeathType::BonusCrate, std::max(1.f, s->health), false);
     }
 }
 

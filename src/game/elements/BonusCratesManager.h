@@ -2,6 +2,8 @@
 // Coordinates the bonus phase's crates: where the army starts its run, and the point the bonus
 // cameras follow, which only ever moves forward (z) and up (y).
 
+#include <limits>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 
@@ -17,10 +19,14 @@ public:
     Ref<Transform> fakeFollowPoint;
     /// Highest y given to fakeFollowPoint so far.
     float fakeFollowY = 0.f;
+    /// World z past the bonus lane's end: a soldier of the bonus run beyond it has left the bonus
+    /// area (it charged outside the rails) and dies there, so that every run ends. Infinity: none.
+    float runOutZ = std::numeric_limits<float>::infinity();
 
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void Update() override;
 
     Transform* GetStartPoint() const { return bonusCratesStartPoint.get(); }
     void CrateDestroyed(float zPos);

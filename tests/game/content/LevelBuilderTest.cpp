@@ -20,8 +20,11 @@
 #include "platform/camera/CameraRecomposer.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/WorldOverlay.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Text.h"
 #include "scenarios/ScenarioWorld.h"
 
@@ -115,6 +118,32 @@ TEST_F(LevelBuilderTest, FileFieldsReachTheirComponentsBeforeTheyWake) {
     EXPECT_FLOAT_EQ(follow->followSideBound, 4.f);
     ASSERT_NE(gm->playerCamera->GetComponent<LockCameraY>(), nullptr);
     EXPECT_FLOAT_EQ(gm->playerCamera->GetComponent<LockCameraY>()->m_YPosition, 8.f);
+}
+
+// The window is resized while the level runs: every camera and every panel follows it, and the
+// main camera asks for its depth texture.
+TEST_F(LevelBuilderTest, ResizingTheScreenRefitsEveryCameraAndPanel) {
+    GameManager* gm = GameManager::sharedInstance.get();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_TRUE(gm->cameraBrain->GetComponent<Camera>()->depthTextureMode);
+    const std::vector<GameObject*> cams = {gm->playerCamera.get(), gm->wallCamera.get(),
+                                           gm->fightCamera.get(), gm->bonusCratesCamera.get()};
+    std::vector<float> designed;
+    for (GameObject* cam : cams) designed.push_back(cam->GetComponent<VirtualCamera>()->fieldOfView);
+    struct Case {
+        int w, h;
+        float fovFactor, match;
+    } cases[] = {{1080, 2340, 1.109375f, 0.f}, {1200, 1600, 0.875f, 1.f}, {540, 960, 1.f, 1.f}};
+    for (const Case& c : cases) {
+        Screen::width = c.w;
+        Screen::height = c.h;
+        world.Frames(1);
+        for (size_t i = 0; i < cams.size(); ++i)
+            EXPECT_NEAR(cams[i]->GetComponent<VirtualCamera>()->fieldOfView, designed[i] * c.fovFactor, 1e-3f)
+                << cams[i]->name << " at " << c.w << " x " << c.h;
+        for (CanvasScaler* scaler : FindObjectsOfType<CanvasScaler>())
+            EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match) << scaler->gameObject()->name;
+    }
 }
 
 TEST_F(LevelBuilderTest, TapStartsTheRunAndASwipeMovesTheTrain) {

@@ -135,6 +135,8 @@ const BrokenCase kBroken[] = {
     {"crowd level whose runs miss the final gate",
      "name = \"Small\"\ncontroller = \"crowd\"\nmap = \"\"\"\n~F~\n...\n.S.\n###\n\"\"\"\n", 4,
      "the final gate at column 2, row 1 cannot be reached from the start by the crowd's runs"},
+    {"mirrored mark not a flag", "name = \"Small\"\nmirrored = 1\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
+     "\"mirrored\" must be true or false"},
     {"unknown controller", "name = \"Small\"\ncontroller = \"bus\"\nmap = \"\"\"\n.F.\n.S.\n\"\"\"\n", 2,
      "unknown controller \"bus\" (expected train, crowd)"},
     {"crowd level with an adding gate",

@@ -374,3 +374,40 @@ TEST(CastleManager, SetsUpTheSceneryOfTheCohort) {
 
 }  // namespace
 }  // namespace tt::game::testing
+
+namespace tt::game::testing {
+namespace {
+
+// A soldier that charges outside the rails passes the lane's end wall and would run on for ever,
+// and the run would never end: beyond the run-out line it dies.
+TEST(BonusCratesManager, ASoldierPastTheLaneEndLeavesTheRun) {
+    BonusWorld w;
+    w.Data(PlayerABGroup::BreakableCrates);
+    auto* manager = GameObject::Create("Bonus")->AddComponent<BonusCratesManager>();
+    manager->runOutZ = 40.f;
+    w.gm->playerTroopsParent = GameObject::Create("Player Troops")->transform();
+    struct Case {
+        const char* what;
+        float z;
+        GameState state;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"on the lane", 39.f, GameState::BonusCrates, false},
+        {"past the lane's end", 41.f, GameState::BonusCrates, true},
+        {"past it, with a helmet's health", 41.f, GameState::BonusCrates, true},
+        {"past it, but not in the bonus run", 41.f, GameState::Fight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.gm->gameState = c.state;
+        Stickman* s = w.Soldier({3.f, 0, c.z});
+        if (std::string(c.what).find("helmet") != std::string::npos) s->health = 3.f;
+        s->transform()->SetParent(w.gm->playerTroopsParent.get(), true);
+        w.Frames(1);
+        EXPECT_EQ(s->isDead, c.dies);
+    }
+}
+
+}  // namespace
+}  // namespace tt::game::testing

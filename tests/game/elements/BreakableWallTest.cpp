@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "WallFixture.h"
+#include "game/flow/CustomVcamFollow.h"
+#include "platform/camera/CameraRecomposer.h"
 #include "platform/core/Log.h"
 
 namespace tt::game::testing {
@@ -102,7 +104,12 @@ TEST(BreakableWallTest, BurstsAtItsGoalAndTheTrainMovesOnThroughTheGap) {
 
 TEST(BreakableWallTest, TooSmallAnArmyFailsPushesTheTrainBackAndTheWallReArms) {
     BreakableRun r(10, 20, 12);
+    // The player camera's follow controller, to see the wall ask it for a pull-in.
+    auto* follow = GameObject::Create("Player Camera Follow")->AddComponent<CustomVcamFollow>();
+    follow->myRecomposer = GameObject::Create("Player Camera")->AddComponent<CameraRecomposer>();
+    r.w.gm->myVCamFollow = follow;
     ASSERT_TRUE(r.ReachWall());
+    EXPECT_FLOAT_EQ(follow->myRecomposer->followAttachment, 0.f);
     const float headZ = r.w.train->transform()->position().z;
     // t = (10 / 20) x (0.1 x 10 x 4 + 0.2) = 2.1 s after the first wait of 1 s.
     ASSERT_TRUE(r.w.RunUntil([&] { return !r.wall->m_BoxCollider->enabled(); }, 400));
@@ -112,6 +119,7 @@ TEST(BreakableWallTest, TooSmallAnArmyFailsPushesTheTrainBackAndTheWallReArms) {
     EXPECT_LT(r.w.train->transform()->position().z, headZ);
     EXPECT_NEAR(r.w.train->transform()->position().z, 0.f, 1e-3f) << "jumped back down to the end";
     EXPECT_FALSE(r.w.train->temporaryStopSwipes);
+    EXPECT_FLOAT_EQ(follow->myRecomposer->followAttachment, 0.95f) << "the camera is pulled in";
     r.w.Frames(60);
     EXPECT_EQ(r.wall->myCountText->text, "20");
     EXPECT_FALSE(r.wall->isTriggered);
