@@ -1,6 +1,6 @@
 #pragma once
 // The program's headless world for benchmarks: the composition root of the program, a fresh data
-// folder, the level scenes of content/levels, fixed 1/60 s frames.
+// folder, the level scenes of content/levels, fixed 1/60 s frames; headless unless given a window.
 
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "game/shared/Services.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PersistentFolder.h"
@@ -28,7 +29,8 @@ struct PlaybackWorld {
     std::unique_ptr<services::StandInServices> sdk;
     std::unique_ptr<InputSystem>& input = systems.input;
 
-    explicit PlaybackWorld(const std::string& level)
+    /// With a window, the renderer draws into it (the GL backend); without one, the null backend.
+    explicit PlaybackWorld(const std::string& level, std::unique_ptr<Window> window = nullptr)
         : dir(std::filesystem::temp_directory_path() /
               ("tt-playback-" + level + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(dir);
@@ -38,7 +40,7 @@ struct PlaybackWorld {
         services.folder = storage::PersistentFolder(dir);
         services.prefs = std::make_unique<storage::PreferenceStore>(storage::PersistentFolder(dir));
         sdk = std::make_unique<services::StandInServices>(dir);
-        systems.StartRenderer();
+        systems.StartRenderer(std::move(window));
         const auto levels = kSource / "content" / "levels";
         systems.RegisterScenes({levels / "catalogue.toml", ""}, levels);
     }

@@ -69,6 +69,7 @@ bool Layers::SetName(int layer, std::string_view name) {
 
 void Layers::SetCollision(int a, int b, bool collide) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return;
+    ++matrixVersion_;
     if (collide) {
         matrix_[a] |= 1u << b;
         matrix_[b] |= 1u << a;
@@ -83,6 +84,7 @@ void Layers::ResetToDefaults() {
     for (auto& n : names) n.clear();
     names[kDefault] = "Default";
     for (auto& row : matrix_) row = 0xFFFFFFFFu;
+    ++matrixVersion_;
 }
 
 }  // namespace tt

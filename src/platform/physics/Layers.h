@@ -69,9 +69,12 @@ public:
 
     /// Back to "Default" as the only name and a full matrix (tests, tools).
     static void ResetToDefaults();
+    /// Changes at every SetCollision and ResetToDefaults, so a cached pair search knows to redo.
+    static uint32_t matrixVersion() { return matrixVersion_; }
 
 private:
     static uint32_t matrix_[kLayerCount];
+    static inline uint32_t matrixVersion_ = 1;
 };
 
 }  // namespace tt

@@ -43,22 +43,52 @@ PairRecord PhysicsWorld::Impl::MakePair(const ColliderSlot& x, const ColliderSlo
     return p;
 }
 
+ColliderSlot* PhysicsWorld::Impl::LiveSlot(const Ref<Collider>& c, uint32_t regId, PhysicsWorld* self) const {
+    Collider* col = c.get();
+    if (!col || col->world_.value != self) return nullptr;
+    ColliderSlot* s = slots[col->slot_.value].get();
+    return s && s->regId == regId ? s : nullptr;
+}
+
 void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
     std::vector<PairRecord> current;
-    // The sync before this filed every collider under its current layer, and the matrix is
-    // symmetric, so each trigger asks only for the layers its own may touch.
-    for (ColliderSlot* s : active) {
-        if (!s->isTrigger || s->go->isDestroyed()) continue;
+    std::sort(reposed.begin(), reposed.end());
+    reposed.erase(std::unique(reposed.begin(), reposed.end()), reposed.end());
+    if (Layers::matrixVersion() != pairMatrixVersion) {
+        // Which layers touch changed: every collider looks again.
+        pairMatrixVersion = Layers::matrixVersion();
+        reposed.clear();
+        for (ColliderSlot* s : active) {
+            s->reposed = true;
+            reposed.push_back(s->index);
+        }
+    }
+    // Two colliders that kept their shape, layer and kind since the last search touch as they did.
+    for (const PairRecord& p : triggerPairs) {
+        ColliderSlot* a = LiveSlot(p.a, p.regA, self);
+        ColliderSlot* b = LiveSlot(p.b, p.regB, self);
+        if (a && b && !a->reposed && !b->reposed && !a->go->isDestroyed() && !b->go->isDestroyed())
+            current.push_back(p);
+    }
+    // Every pair with a reposed side is found from that side. The sync before this filed every
+    // collider under its current layer, and the matrix is symmetric, so a collider asks only for
+    // the layers its own may touch.
+    for (uint32_t index : reposed) {
+        ColliderSlot* s = slots[index].get();
+        if (!s || !s->reposed || s->go->isDestroyed()) continue;
         grid.Query(s->shape.aabbMin, s->shape.aabbMax, Layers::CollisionMask(s->layer), [&](uint32_t id) {
             ColliderSlot* o = slots[id].get();
-            if (o == s || o->go == s->go) return;
-            if (o->isTrigger && o->regId < s->regId) return;  // found from o's side
+            if (o == s || o->go == s->go || (!s->isTrigger && !o->isTrigger)) return;
+            if (o->reposed && o->regId < s->regId) return;  // found from o's side
             // Shape first: it reads only the slot, the destroyed test reaches into the object.
             if (!shapes::Overlap(s->shape, o->shape)) return;
             if (o->go->isDestroyed()) return;
             current.push_back(MakePair(*s, *o));
         });
     }
+    for (uint32_t index : reposed)
+        if (ColliderSlot* s = slots[index].get()) s->reposed = false;
+    reposed.clear();
     auto byKey = [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; };
     std::sort(current.begin(), current.end(), byKey);
     size_t i = 0, j = 0;

@@ -63,6 +63,7 @@ struct ColliderSlot {
     int layer = 0;  // the object's layer when last filed in the grid
     bool posed = false;
     bool isTrigger = false;
+    bool reposed = false;  // shape, layer or kind set since the last trigger search
     shapes::WorldShape shape;
     Vec3 scale{1};
     BodySlot* body = nullptr;  // part of this body's shape
@@ -184,6 +185,8 @@ struct PhysicsWorld::Impl final : TransformListener {
     Vec3 worldMin{std::numeric_limits<float>::max()}, worldMax{-std::numeric_limits<float>::max()};
 
     std::vector<PairRecord> triggerPairs;  // sorted by key
+    std::vector<uint32_t> reposed;         // slots with `reposed` set (maybe twice, maybe freed)
+    uint32_t pairMatrixVersion = 0;        // of Layers' matrix at the last trigger search
     std::vector<ContactRecord> contactPairs;
     std::vector<PairRecord> pendingEnters, pendingExits;
     std::vector<ContactRecord> pendingCollisions;
@@ -219,6 +222,10 @@ struct PhysicsWorld::Impl final : TransformListener {
     void File(ColliderSlot& s) {
         s.layer = s.go->layer;
         grid.Set(s.index, s.shape.aabbMin, s.shape.aabbMax, s.layer);
+        if (!s.reposed) {
+            s.reposed = true;
+            reposed.push_back(s.index);
+        }
     }
 
     // Queries check each candidate's live layer, so filing under a changed layer can wait for
@@ -246,6 +253,8 @@ struct PhysicsWorld::Impl final : TransformListener {
 
     // Event search (PhysicsEvents.cpp).
     PairRecord MakePair(const ColliderSlot& x, const ColliderSlot& y) const;
+    /// The registered slot of `c` made by registration `regId`, or null.
+    ColliderSlot* LiveSlot(const Ref<Collider>& c, uint32_t regId, PhysicsWorld* self) const;
     void FindTriggerPairs(PhysicsWorld* self);
     void FindContacts(PhysicsWorld* self);
 };
