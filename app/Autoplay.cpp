@@ -47,6 +47,8 @@ constexpr int kMaxLevelFrames = 60 * 600;
 constexpr int kMaxBootFrames = 60 * 60;
 // The win screen's leaderboard runs its count before the CONTINUE button shows.
 constexpr int kMaxWinScreenFrames = 60 * 20;
+// A player retries a lost level; the autoplay gives up after this many tries.
+constexpr int kMaxTries = 3;
 // More presses than any price ladder a save can afford; only a guard.
 constexpr int kMaxPurchases = 1000;
 
@@ -296,10 +298,10 @@ std::string AutoplayLine(const AutoplayRow& r) {
     char line[200];
     const std::string army = r.armyAtGate >= 0 ? std::to_string(r.armyAtGate) : "-";
     const std::string scene = r.scene.empty() ? "-" : r.scene;
-    std::snprintf(line, sizeof line, "%6d  %-12s %-7s %-16s %-8s %6s %6d %7d %8.2f %8.2f", r.levelNumber,
+    std::snprintf(line, sizeof line, "%6d  %-12s %-7s %-16s %-8s %6s %6d %7d %8.2f %8.2f %6d", r.levelNumber,
                   scene.c_str(), r.type.empty() ? "-" : r.type.c_str(),
                   r.cohort.empty() ? "-" : r.cohort.c_str(), r.result.c_str(), army.c_str(), r.gems, r.frames,
-                  r.planSeconds, r.playSeconds);
+                  r.planSeconds, r.playSeconds, r.tries);
     return line;
 }
 
@@ -323,8 +325,10 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
     for (int n = 0; n < options.levels && !failed; ++n) {
         double planSeconds = 0;
         Play play;
-        // At most one restart: the first start of a run learns which level the save holds.
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        double playSeconds = 0;
+        int tries = 0;
+        bool replanned = false;
+        while (true) {
             if (!scene.empty() && !plans.contains(scene)) {
                 const auto t0 = Clock::now();
                 SolveOptions solve;
@@ -338,12 +342,22 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out, std::ostream&
             }
             const auto t0 = Clock::now();
             play = PlayLevel(folder, options.seed, options.levelsFolder, scene, plans[scene]);
-            play.row.playSeconds = SecondsSince(t0);
-            if (play.row.scene == scene || play.row.scene.empty()) break;
-            scene = play.row.scene;
+            playSeconds += SecondsSince(t0);
+            // The first start of a run learns which level the save holds; it is planned, then played.
+            if (play.row.result == "Replan" && !replanned) {
+                replanned = true;
+                scene = play.row.scene;
+                continue;
+            }
+            if (play.row.result == "Replan") break;
+            // A lost level is played again, as a player retries it; the game counts the attempts.
+            if (++tries < kMaxTries && play.row.result == "Lose") continue;
+            break;
         }
         AutoplayRow& row = play.row;
         row.planSeconds = planSeconds;
+        row.playSeconds = playSeconds;
+        row.tries = tries;
         if (row.result == "Win") {
             const std::optional<int> saved = SavedLevel(folder);
             if (!saved || *saved <= row.levelNumber) {

@@ -31,7 +31,8 @@ struct AutoplayRow {
     int gems = 0;
     int frames = 0;
     double planSeconds = 0;
-    double playSeconds = 0;
+    double playSeconds = 0;  // every try's
+    int tries = 0;           // starts that played the level (a lost one is tried again)
 };
 
 /// Plays the levels; prints the table (and problems to `err`). 0 when every level was won and

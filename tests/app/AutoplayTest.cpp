@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@ struct Row {
     int level = 0;
     std::string scene, type, cohort, result, army;
     int gems = 0;
+    int tries = 0;  // the last column
 };
 
 /// The table's rows (lines that start with a level number).
@@ -42,8 +44,9 @@ std::vector<Row> Rows(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         Row r;
-        if (fields >> r.level >> r.scene >> r.type >> r.cohort >> r.result >> r.army >> r.gems)
-            rows.push_back(r);
+        if (!(fields >> r.level >> r.scene >> r.type >> r.cohort >> r.result >> r.army >> r.gems)) continue;
+        for (std::string field; fields >> field;) r.tries = std::atoi(field.c_str());
+        rows.push_back(r);
     }
     return rows;
 }
@@ -77,6 +80,7 @@ TEST(Autoplay, PlaysTheNextLevelsOfTheSaveAndAdvancesIt) {
         EXPECT_EQ(rows[i].type, "NORMAL");
         EXPECT_EQ(rows[i].result, "Win");
         EXPECT_EQ(rows[i].cohort, rows[0].cohort);
+        EXPECT_EQ(rows[i].tries, 1);
     }
     EXPECT_NE(Read(out).find("levels: 3, won: 3, wall time: "), std::string::npos) << Read(out);
     auto save = tt::game::LoadSave(data / "player.xr");
@@ -167,13 +171,15 @@ TEST(Autoplay, ALevelNotWonStopsTheRunAndIsNotSaved) {
         const char* name;
         std::string text;
         const char* result;
+        int tries;
         const char* message;
     };
     std::string strong = level1;
     strong.replace(strong.find("troops = 6"), 10, "troops = 60");
     const Case cases[] = {
-        {"an enemy too strong", strong, "Lose", "the solver found no win on Level1"},
-        {"a file with problems", "bogus = 1\n" + level1, "NoLevel", ""},
+        // A player retries a lost level: three tries, then the run stops.
+        {"an enemy too strong", strong, "Lose", 3, "the solver found no win on Level1"},
+        {"a file with problems", "bogus = 1\n" + level1, "NoLevel", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +196,7 @@ TEST(Autoplay, ALevelNotWonStopsTheRunAndIsNotSaved) {
         const std::vector<Row> rows = Rows(out.str());
         ASSERT_EQ(rows.size(), 1u) << out.str();  // the run stops at the first level not won
         EXPECT_EQ(rows[0].result, c.result);
+        EXPECT_EQ(rows[0].tries, c.tries);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_NE(out.str().find("levels: 2, won: 0"), std::string::npos) << out.str();
         auto save = tt::game::LoadSave(dir / "data" / "player.xr");

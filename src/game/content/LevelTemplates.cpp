@@ -146,7 +146,9 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
         return {root, nullptr, {root, sword->transform(), blade, helmets->transform(), anim}};
     }
 
-    GameObject* crown = Node("Crown", rig.head, {0, kHeadRadius * 2.f, 0});
+    // A template of its own, made on a soldier when it first leads.
+    GameObject* crown = Engine::Get().CreateTemplate("Crown");
+    crown->transform()->SetLocalPosition({0, kHeadRadius * 2.f, 0});
     AddMesh("Band", crown->transform(), Shared(PrimitiveType::Cylinder), c.gold, {0, 0.02f, 0},
             {0.2f, 0.03f, 0.2f});
     for (int i = 0; i < 5; ++i) {
@@ -179,7 +181,8 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     unit->mySword = swordAnim;
     unit->myNormalSword = blade;
     unit->myHand = rig.swordHand;
-    unit->myCrown = crown;
+    unit->crownPrefab = crown;
+    unit->crownParent = rig.head;
     unit->swordsParent = gearSwords->transform();
     unit->helmetsParent = helmets->transform();
     unit->plus1Effect = MakePlusOne(root->transform());

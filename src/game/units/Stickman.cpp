@@ -58,6 +58,8 @@ void Stickman::Visit(FieldVisitor& v) {
     v("myEditorSword", myEditorSword);
     v("myHand", myHand);
     v("myCrown", myCrown);
+    v("crownPrefab", crownPrefab);
+    v("crownParent", crownParent);
     v("plus1Effect", plus1Effect);
     v("fakeShadow", fakeShadow);
     v("healthBar", healthBar);
@@ -193,6 +195,10 @@ void Stickman::SetLeader() {
 }
 
 void Stickman::ShowHideCrown(bool val) {
+    if (!myCrown && val && crownPrefab && crownParent) {
+        myCrown = Instantiate(*crownPrefab, crownParent.get());
+        myCrown->name = crownPrefab->name;
+    }
     if (!myCrown) return;
     myCrown->SetActive(val);
     Tweens::Scale(*myCrown->transform(), Vec3(1), 0.2f).From(Vec3(0)).SetEase(Ease::InOutBack);

@@ -41,6 +41,10 @@ public:
     Ref<GameObject> myEditorSword;
     Ref<Transform> myHand;
     Ref<GameObject> myCrown;
+    /// Shared by every soldier of a template: the crown is made from it under `crownParent`
+    /// the first time it shows (few soldiers ever lead, and it is seven objects).
+    Ref<GameObject> crownPrefab;
+    Ref<Transform> crownParent;
     Ref<GameObject> plus1Effect;
     Ref<GameObject> fakeShadow;
     Ref<Image> healthBar;

@@ -464,6 +464,8 @@ GameObject* Engine::Clone(const GameObject& original, Transform* parent, const V
         dst->layer = src->layer;
         dst->activeSelf_ = src->activeSelf_;
         dst->activeInHierarchy_ = false;
+        // Exact sizes: a copy never grows, and thousands of soldiers would carry the slack.
+        dst->components_.reserve(src->components_.size());
         for (auto& c : src->components_) {
             if (c->destroyed_) continue;
             std::unique_ptr<Component> copy = c->CloneComponent();
@@ -477,6 +479,7 @@ GameObject* Engine::Clone(const GameObject& original, Transform* parent, const V
             dst->transform_->parent_ = jobs[j].dstParent->transform_;
             jobs[j].dstParent->transform_->children_.push_back(dst->transform_);
         }
+        dst->transform_->children_.reserve(src->transform_->children_.size());
         for (Transform* child : src->transform_->children_) jobs.push_back({child->gameObject(), dst});
         made.push_back(std::move(go));
     }
