@@ -223,12 +223,16 @@ int main(int argc, char** argv) {
     }
 
     auto* solve = tools->add_subcommand("solve", "Search the swipes that win a level; print its figures");
-    std::string solveLevel, solveScript, solveRuns;
+    std::string solveLevel, solveScript, solveRuns, solveSeconds;
     solve->add_option("LEVEL", solveLevel, "The level file (.toml)")->required();
     solve->add_option("-o", solveScript, "Write the winning input script to this new file");
     solve->add_option("--max-runs", solveRuns, "Game runs the search may make (1 to 100000, default 400)");
+    solve->add_option("--max-seconds", solveSeconds,
+                      "Processor seconds the search may take (1 to 3600, default 9)");
     auto* report = tools->add_subcommand("report", "The solver's balance sheet of every catalogue level");
     report->add_option("--max-runs", solveRuns, "Game runs the search may make per level (1 to 100000)");
+    report->add_option("--max-seconds", solveSeconds,
+                       "Processor seconds the search may take per level (1 to 3600)");
     std::string reportCatalogue =
         (std::filesystem::path(TT_CONTENT_DIR) / "levels" / "catalogue.toml").string();
     report->add_option("CATALOGUE", reportCatalogue, "The catalogue (default: the shipped one)");
@@ -269,6 +273,14 @@ int main(int argc, char** argv) {
                 return 2;
             }
             solveOptions.maxRuns = *n;
+        }
+        if (!solveSeconds.empty()) {
+            auto n = WholeNumber<int>(solveSeconds);
+            if (!n || *n < 1 || *n > 3600) {
+                std::cerr << "trooptrain: --max-seconds: must be an integer from 1 to 3600\n";
+                return 2;
+            }
+            solveOptions.maxSeconds = *n;
         }
         if (*report) return tt::app::RunReport(reportCatalogue, solveOptions, std::cout, std::cerr);
         return tt::app::RunSolve(solveLevel, solveScript.empty() ? std::nullopt : std::optional(solveScript),

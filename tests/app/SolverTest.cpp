@@ -20,6 +20,10 @@ namespace {
 
 const fs::path kLevels = tt::test::kShippedLevels;
 
+// A search in a sanitizer build on a busy machine may need several times the shipped budget;
+// the budget itself is measured by the solver benchmark.
+const std::string kTestBudget = " --max-seconds 120";
+
 int Program(const std::string& args, const fs::path& out) {
     return tt::test::RunProgram(TT_GAME_BINARY, args, out);
 }
@@ -35,8 +39,10 @@ TEST_P(SolvedLevel, TheWrittenScriptWinsTheLevel) {
     const fs::path dir = tt::test::FreshDir("tt-solve", level);
     const fs::path script = dir / "solved.input";
     const fs::path out = dir / "solve.txt";
-    ASSERT_EQ(
-        Program("tools solve " + (kLevels / (level + ".toml")).string() + " -o " + script.string(), out), 0)
+    ASSERT_EQ(Program("tools solve " + (kLevels / (level + ".toml")).string() + " -o " + script.string() +
+                          kTestBudget,
+                      out),
+              0)
         << Read(out);
     const std::string report = Read(out);
     for (const char* line : {"army at the final gate: ", "enemy: ", "wins: yes", "swipes: ", "search time: "})
@@ -59,8 +65,10 @@ TEST(Solver, LaysTheGatesOnAPlacementLevelBeforeSwiping) {
     const fs::path dir = tt::test::FreshDir("tt-solve", "placement");
     const fs::path script = dir / "solved.input";
     const fs::path out = dir / "solve.txt";
-    ASSERT_EQ(Program("tools solve " + (kLevels / "Level13.toml").string() + " -o " + script.string(), out),
-              0)
+    ASSERT_EQ(
+        Program("tools solve " + (kLevels / "Level13.toml").string() + " -o " + script.string() + kTestBudget,
+                out),
+        0)
         << Read(out);
     EXPECT_NE(Read(out).find("gates placed: 2\n"), std::string::npos) << Read(out);
     const std::string text = Read(script);
@@ -107,6 +115,10 @@ TEST(Solver, RefusesBadInputAndNeverReplacesAFile) {
         {"missing level", "tools solve " + (dir / "Nope.toml").string(), "no such level file"},
         {"broken level", "tools solve " + (dir / "Broken.toml").string(), "Broken.toml:"},
         {"run budget", "tools solve " + (kLevels / "Level1.toml").string() + " --max-runs 0", "--max-runs"},
+        {"time budget", "tools solve " + (kLevels / "Level1.toml").string() + " --max-seconds 0",
+         "--max-seconds"},
+        {"time budget text", "tools solve " + (kLevels / "Level1.toml").string() + " --max-seconds 2.5",
+         "--max-seconds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +134,8 @@ TEST(Report, OneRowPerLevelWithTheMarginOverWhatTheFightNeeds) {
     fs::copy_file(kLevels / "Level1.toml", dir / "Level1.toml", fs::copy_options::overwrite_existing);
     std::ofstream(dir / "catalogue.toml") << "normal = [\"Level1\"]\nboss = []\nbonus = []\n";
     const fs::path out = dir / "report.txt";
-    ASSERT_EQ(Program("tools report " + (dir / "catalogue.toml").string(), out), 0) << Read(out);
+    ASSERT_EQ(Program("tools report " + (dir / "catalogue.toml").string() + kTestBudget, out), 0)
+        << Read(out);
     std::istringstream rows(Read(out));
     std::string header, row;
     std::getline(rows, header);
