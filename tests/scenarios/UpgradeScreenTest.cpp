@@ -107,7 +107,7 @@ TEST(UpgradeScreen, BuyingASwordArmsTheWholeArmyAndContinueStartsTheLevel) {
     ASSERT_FALSE(army.empty());
     EXPECT_EQ(train->currentArmyCount, static_cast<int>(army.size()));
     for (game::Stickman* s : army) {
-        EXPECT_EQ(s->swordsParent->childCount(), 1);
+        EXPECT_EQ(s->WornSwords(), 1);
         EXPECT_FALSE(s->myNormalSword->activeInHierarchy() &&
                      s->myNormalSword->GetComponent<MeshRenderer>()->enabled());
     }
@@ -131,8 +131,7 @@ TEST(UpgradeScreen, PurchaseSurvivesARestartOfTheLevel) {
     EXPECT_EQ(u.ui().helmetPriceText->text, "150");
     EXPECT_EQ(u.ui().playerAllMoney->text, "50");
     EXPECT_FALSE(u.ui().helmetArrow->activeSelf());  // 150 > 50
-    EXPECT_EQ(u.shop().stickmanPrefabReserved->GetComponent<game::Stickman>()->helmetsParent->childCount(),
-              1);
+    EXPECT_EQ(u.shop().stickmanPrefabReserved->GetComponent<game::Stickman>()->WornHelmets(), 1);
 }
 
 }  // namespace

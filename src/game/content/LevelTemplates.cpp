@@ -137,10 +137,9 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     swordAnim->SetController(soldier::SwordController());
     GameObject* blade =
         AddMesh("Normal Sword", sword->transform(), box, c.steel, {0, -0.02f, 0.2f}, {0.03f, 0.05f, 0.42f});
-    // Gear goes on its own node beside the plain sword, so taking gear off never removes the plain one.
-    GameObject* gearSwords = Node("Gear Swords", sword->transform());
-    GameObject* helmets = Node("Helmets", rig.head, {0, kHeadRadius, 0});
     if (!isUnit) {
+        // The showcase hangs every helmet here at once.
+        GameObject* helmets = Node("Helmets", rig.head, {0, kHeadRadius, 0});
         auto* anim = root->AddComponent<Animator>();
         anim->SetController(soldier::BodyController());
         return {root, nullptr, {root, sword->transform(), blade, helmets->transform(), anim}};
@@ -183,8 +182,7 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     unit->myHand = rig.swordHand;
     unit->crownPrefab = crown;
     unit->crownParent = rig.head;
-    unit->swordsParent = gearSwords->transform();
-    unit->helmetsParent = helmets->transform();
+    // The gear nodes are made when gear is first worn.
     unit->plus1Effect = MakePlusOne(root->transform());
     return {root, unit, {}};
 }

@@ -15,6 +15,7 @@
 #include "game/shared/TrainSignals.h"
 #include "game/units/BossManager.h"
 #include "game/units/PlayerController.h"
+#include "game/units/SoldierRig.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -655,6 +656,19 @@ void AttachCopy(const GameObject& model, Transform* parent, Vec3 pos, Vec3 euler
     copy->transform()->SetLocalScale(scale);
 }
 
+int ChildCount(const Ref<Transform>& node) {
+    return node ? node->childCount() : 0;
+}
+
+Transform* MakeGearNode(Ref<Transform>& node, const char* name, Transform* parent, Vec3 at) {
+    if (!node && parent) {
+        GameObject* go = Engine::Get().CreateObject(name, parent);
+        go->transform()->SetLocalPosition(at);
+        node = Ref<Transform>(go->transform());
+    }
+    return node.get();
+}
+
 void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
     if (!sword) return;
     if (auto* mesh = sword->GetComponent<MeshRenderer>()) mesh->SetEnabled(on);
@@ -664,10 +678,13 @@ void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
 
 void Stickman::EquipGearSword(SwordObject newSword, bool) {
     UnEquipGearSword();
-    if (!newSword.theSword || !swordsParent) return;
+    if (!newSword.theSword) return;
+    // Beside the plain sword, so taking gear off never removes the plain one.
+    Transform* node =
+        MakeGearNode(swordsParent, "Gear Swords", mySword ? mySword->transform() : nullptr, Vec3(0));
+    if (!node) return;
     ShowNormalSword(myNormalSword, false);
-    AttachCopy(*newSword.theSword, swordsParent.get(), newSword.localPosition, newSword.localEuler,
-               newSword.localScale);
+    AttachCopy(*newSword.theSword, node, newSword.localPosition, newSword.localEuler, newSword.localScale);
 }
 
 void Stickman::UnEquipGearSword() {
@@ -677,13 +694,24 @@ void Stickman::UnEquipGearSword() {
 
 void Stickman::EquipGearHelmet(HelmetObject newHelmet, bool) {
     UnEquipGearHelmet();
-    if (newHelmet.helmetIndex < 0 || !newHelmet.theHelmet || !helmetsParent) return;
-    AttachCopy(*newHelmet.theHelmet, helmetsParent.get(), newHelmet.localPosition, newHelmet.localEuler,
+    if (newHelmet.helmetIndex < 0 || !newHelmet.theHelmet) return;
+    Transform* node =
+        MakeGearNode(helmetsParent, "Helmets", crownParent.get(), Vec3(0, soldier::kHeadRadius, 0));
+    if (!node) return;
+    AttachCopy(*newHelmet.theHelmet, node, newHelmet.localPosition, newHelmet.localEuler,
                newHelmet.localScale);
 }
 
 void Stickman::UnEquipGearHelmet() {
     DestroyChildren(helmetsParent.get());
+}
+
+int Stickman::WornSwords() const {
+    return ChildCount(swordsParent);
+}
+
+int Stickman::WornHelmets() const {
+    return ChildCount(helmetsParent);
 }
 
 // ---------------------------------------------------------------------------------------------

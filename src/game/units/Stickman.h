@@ -48,6 +48,8 @@ public:
     Ref<GameObject> plus1Effect;
     Ref<GameObject> fakeShadow;
     Ref<Image> healthBar;
+    /// Gear is hung on these nodes. A soldier template may leave them unset: they are made on
+    /// the sword and under the head the first time gear is worn (most soldiers never wear any).
     Ref<Transform> swordsParent;
     Ref<Transform> helmetsParent;
     bool isAI = false;
@@ -158,6 +160,9 @@ public:
     void UnEquipGearSword();
     void EquipGearHelmet(HelmetObject newHelmet, bool isLeaderLine);
     void UnEquipGearHelmet();
+    /// Gear models worn now (0 while the node is not made yet).
+    int WornSwords() const;
+    int WornHelmets() const;
 
     // Read access to run-time state (holders, walls, tests).
     int GetMySpotIndex() const { return mySpotIndex; }

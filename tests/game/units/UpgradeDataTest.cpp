@@ -6,9 +6,11 @@
 #include "game/content/LevelTemplates.h"
 #include "game/flow/FlowFixture.h"
 #include "game/flow/SaveFile.h"
+#include "game/units/SoldierRig.h"
 #include "game/units/Stickman.h"
 #include "game/units/UpgradableStickman.h"
 #include "game/units/UpgradeData.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tt::game::testing {
@@ -50,7 +52,7 @@ TEST(UpgradeData, FreshInstallPricesAndLevels) {
     EXPECT_EQ(s.shop->GetActualHelmetIndex(), -1);
     EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->fakeswordsParent.get()), 0);
     EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->helmetsParent.get()), -1);
-    EXPECT_EQ(s.Reserved()->swordsParent->childCount(), 0);
+    EXPECT_EQ(s.Reserved()->WornSwords(), 0);
     EXPECT_TRUE(ShopWorld::PlainSwordShown(*s.Reserved()));
 }
 
@@ -74,7 +76,7 @@ TEST(UpgradeData, SwordPricesRiseAndTheModelsCycleBackToThePlainSword) {
         EXPECT_EQ(s.shop->GetActualSwordIndex(), steps[i].shown);
         EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->fakeswordsParent.get()), steps[i].shown);
         Stickman* reserved = s.Reserved();
-        EXPECT_EQ(reserved->swordsParent->childCount(), steps[i].gearSword ? 1 : 0);
+        EXPECT_EQ(reserved->WornSwords(), steps[i].gearSword ? 1 : 0);
         EXPECT_EQ(ShopWorld::PlainSwordShown(*reserved), !steps[i].gearSword);
         if (steps[i].gearSword) {
             SwordObject worn = s.shop->GetCurrentSwordPrefab();
@@ -99,12 +101,12 @@ TEST(UpgradeData, HelmetStartsAtNoneAndNeverCyclesBackToIt) {
         EXPECT_EQ(s.shop->GetActualHelmetIndex(), c.shownBeforeBuying);
         EXPECT_EQ(ShopWorld::ActiveChild(s.shop->myStickman->helmetsParent.get()), c.shownBeforeBuying);
         // Shown on the showcase or not, nothing is worn before the first purchase.
-        EXPECT_EQ(s.Reserved()->helmetsParent->childCount(), 0);
+        EXPECT_EQ(s.Reserved()->WornHelmets(), 0);
         for (size_t i = 0; i < c.afterEach.size(); ++i) {
             ASSERT_TRUE(s.shop->LevelUpHelmet());
             EXPECT_EQ(Prefs().GetInt("HelmetLevel"), static_cast<int>(i));
             EXPECT_EQ(s.shop->GetActualHelmetIndex(), c.afterEach[i]);
-            EXPECT_EQ(s.Reserved()->helmetsParent->childCount(), 1);
+            EXPECT_EQ(s.Reserved()->WornHelmets(), 1);
             EXPECT_EQ(s.shop->GetCurrentHelmetPrefab().theHelmet.get(),
                       s.shop->helmets[static_cast<size_t>(c.afterEach[i])].get());
         }
@@ -195,7 +197,7 @@ struct SoldierWorld {
         unit = Instantiate(*LevelTemplate(templates::kSoldier), Vec3(0), Quat(1, 0, 0, 0))
                    ->GetComponent<Stickman>();
     }
-    int GearSwords() const { return unit->swordsParent->childCount(); }
+    int GearSwords() const { return unit->WornSwords(); }
     FlowWorld w{"gear"};
     Stickman* unit = nullptr;
 };
@@ -204,13 +206,18 @@ TEST(StickmanGear, EquipReplacesAndUnequipKeepsThePlainSword) {
     SoldierWorld s;
     Stickman& u = *s.unit;
     ASSERT_TRUE(u.myNormalSword);
-    // The plain sword is not under the node gear is attached to.
-    EXPECT_FALSE(u.myNormalSword->transform()->IsChildOf(u.swordsParent.get()));
+    // Soldiers that never wear gear carry no gear nodes.
+    EXPECT_FALSE(u.swordsParent);
+    EXPECT_FALSE(u.helmetsParent);
 
     SwordObject sword{1, SwordModels()[1], {0, 0, 0.1f}, {0, 10, 0}, Vec3(1.5f)};
     u.EquipGearSword(sword, true);
     u.EquipGearSword(sword, false);  // twice in one frame
     EXPECT_EQ(s.GearSwords(), 1);
+    // The gear node rides the sword, beside the plain one, not above it.
+    ASSERT_TRUE(u.swordsParent);
+    EXPECT_EQ(u.swordsParent->parent(), u.mySword->transform());
+    EXPECT_FALSE(u.myNormalSword->transform()->IsChildOf(u.swordsParent.get()));
     EXPECT_FALSE(ShopWorld::PlainSwordShown(u));
     Transform* worn = u.swordsParent->GetChild(0);
     EXPECT_EQ(worn->localPosition(), Vec3(0, 0, 0.1f));
@@ -225,9 +232,11 @@ TEST(StickmanGear, EquipReplacesAndUnequipKeepsThePlainSword) {
     HelmetObject helmet{0, HelmetModels()[0], {0, 0.02f, 0}, Vec3(0), Vec3(1)};
     u.EquipGearHelmet(helmet, false);
     u.EquipGearHelmet(helmet, false);
-    EXPECT_EQ(u.helmetsParent->childCount(), 1);
+    EXPECT_EQ(u.WornHelmets(), 1);
+    EXPECT_EQ(u.helmetsParent->parent(), u.crownParent.get());
+    EXPECT_EQ(u.helmetsParent->localPosition(), Vec3(0, soldier::kHeadRadius, 0));
     u.EquipGearHelmet(HelmetObject{}, false);
-    EXPECT_EQ(u.helmetsParent->childCount(), 0);
+    EXPECT_EQ(u.WornHelmets(), 0);
 }
 
 TEST(StickmanGear, ShowcaseHasOnePictureAndOnePlacementAModel) {
