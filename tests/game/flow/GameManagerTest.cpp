@@ -234,6 +234,43 @@ TEST(GameManager, LoseReportsTheReasonAndCountsAnAttempt) {
     }
 }
 
+// The end screens come after the sequence's wait: 1.5 s, plus the extra delay of a win (a chest
+// reached gives 1 s more). Frames run at 60 a second.
+TEST(GameManager, EndScreensComeAfterTheirWait) {
+    struct Case {
+        const char* name;
+        bool win;
+        float extraDelay;
+        int framesBefore;  // the screen is not yet due after these
+    } cases[] = {{"win", true, 0.f, 88}, {"chest win", true, 1.f, 148}, {"lose", false, 0.f, 88}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowWorld w("screens");
+        w.Boot(3, 1, 1);
+        w.Frames(1);
+        GameManager* gm = BuildLevel();
+        w.Frames(1);
+        gm->Startgame();
+        int wins = 0, losses = 0;
+        const uint64_t owner = 0x5c5e;
+        GameManager::winScreenDue.Subscribe([&] { ++wins; }, owner);
+        GameManager::loseScreenDue.Subscribe([&] { ++losses; }, owner);
+        if (c.win)
+            gm->StartWin(c.extraDelay);
+        else
+            gm->StartLose();
+        w.Frames(c.framesBefore);
+        EXPECT_EQ(wins + losses, 0);
+        w.Frames(4);
+        EXPECT_EQ(wins, c.win ? 1 : 0);
+        EXPECT_EQ(losses, c.win ? 0 : 1);
+        w.Frames(120);  // each screen comes once
+        EXPECT_EQ(wins + losses, 1);
+        GameManager::winScreenDue.UnsubscribeOwner(owner);
+        GameManager::loseScreenDue.UnsubscribeOwner(owner);
+    }
+}
+
 TEST(GameManager, ShakeIsCappedAndANonForcedRequestDuringOneIsDropped) {
     FlowWorld w("shake");
     w.Boot(3, 1, 1);
