@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 
+#include "game/shared/GameTypes.h"
 #include "platform/core/Log.h"
 #include "support/ArmyFixture.h"
 
@@ -60,9 +61,10 @@ void BM_AddThenSlide(benchmark::State& state) {
 
 // Second argument, how much of a soldier is built: 0 the bare unit (the army's own work:
 // spawning, cars, events, tweens), 1 with its bone rig and body animator, 2 also with its trigger
-// collider (adds the physics world's trigger-pair search).
+// collider (adds the physics world's trigger-pair search). The largest size fills the army to
+// its cap with the one soldier the train starts with.
 BENCHMARK(BM_AddThenSlide)
-    ->ArgsProduct({{100, 1000, 5000}, {0, 1, 2}})
+    ->ArgsProduct({{100, 1000, tt::game::kMaxArmyCount - 1}, {0, 1, 2}})
     ->ArgNames({"n", "soldier"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

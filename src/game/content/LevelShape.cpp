@@ -51,11 +51,14 @@ private:
     std::vector<int> counts_;
 };
 
-/// Every cell some slide from the start passes over; the train slides until the next cell has
-/// no tile.
-std::vector<char> PassedBySlides(const TileGrid& g, int startCol, int startRow) {
-    std::vector<char> seen(static_cast<size_t>(g.width()) * static_cast<size_t>(g.height()), 0);
-    std::vector<char> passed(seen.size(), 0);
+/// Every cell some run from the start passes over, breadth first over the places runs stop at.
+/// `run(c, r, d, passed)` follows one way from (c, r), marks what it passes, leaves (c, r) where
+/// it stops and says whether there is a run that way at all.
+template <class Run>
+std::vector<char> PassedByRuns(const TileGrid& g, int startCol, int startRow, Run run) {
+    const size_t cells = static_cast<size_t>(g.width()) * static_cast<size_t>(g.height());
+    std::vector<char> seen(cells, 0);
+    std::vector<char> passed(cells, 0);
     if (!g.Inside(startCol, startRow)) return passed;
     std::vector<std::pair<int, int>> queue{{startCol, startRow}};
     seen[g.Index(startCol, startRow)] = 1;
@@ -65,11 +68,7 @@ std::vector<char> PassedBySlides(const TileGrid& g, int startCol, int startRow) 
         passed[g.Index(c0, r0)] = 1;
         for (auto& d : dirs) {
             int c = c0, r = r0;
-            while (g.TilesAt(c + d[0], r + d[1]) > 0) {
-                c += d[0];
-                r += d[1];
-                passed[g.Index(c, r)] = 1;
-            }
+            if (!run(c, r, d, passed)) continue;
             if (!seen[g.Index(c, r)]) {
                 seen[g.Index(c, r)] = 1;
                 queue.push_back({c, r});
@@ -79,37 +78,38 @@ std::vector<char> PassedBySlides(const TileGrid& g, int startCol, int startRow) 
     return passed;
 }
 
+/// Every cell some slide from the start passes over; the train slides until the next cell has
+/// no tile.
+std::vector<char> PassedBySlides(const TileGrid& g, int startCol, int startRow) {
+    return PassedByRuns(g, startCol, startRow,
+                        [&](int& c, int& r, const int(&d)[2], std::vector<char>& passed) {
+                            while (g.TilesAt(c + d[0], r + d[1]) > 0) {
+                                c += d[0];
+                                r += d[1];
+                                passed[g.Index(c, r)] = 1;
+                            }
+                            return true;
+                        });
+}
+
 /// Every cell some run of the crowd from the start passes over: the crowd runs along a row or a
 /// column until one unit short of the next wall piece, over tiles and water alike, and does not
 /// move where no wall lies ahead.
 std::vector<char> PassedByCrowdRuns(const TileGrid& g, const std::vector<char>& walls, int startCol,
                                     int startRow) {
-    std::vector<char> seen(walls.size(), 0);
-    std::vector<char> passed(walls.size(), 0);
-    if (!g.Inside(startCol, startRow)) return passed;
-    std::vector<std::pair<int, int>> queue{{startCol, startRow}};
-    seen[g.Index(startCol, startRow)] = 1;
-    const int dirs[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
-    for (size_t q = 0; q < queue.size(); ++q) {
-        auto [c0, r0] = queue[q];
-        passed[g.Index(c0, r0)] = 1;
-        for (auto& d : dirs) {
-            int c = c0, r = r0;
-            while (g.Inside(c + d[0], r + d[1]) && !walls[g.Index(c + d[0], r + d[1])]) {
-                c += d[0];
-                r += d[1];
-            }
-            if (!g.Inside(c + d[0], r + d[1])) continue;  // no wall that way: no run
-            for (int pc = c0, pr = r0; pc != c || pr != r; pc += d[0], pr += d[1])
-                passed[g.Index(pc, pr)] = 1;
-            passed[g.Index(c, r)] = 1;
-            if (!seen[g.Index(c, r)]) {
-                seen[g.Index(c, r)] = 1;
-                queue.push_back({c, r});
-            }
-        }
-    }
-    return passed;
+    return PassedByRuns(g, startCol, startRow,
+                        [&](int& c, int& r, const int(&d)[2], std::vector<char>& passed) {
+                            const int c0 = c, r0 = r;
+                            while (g.Inside(c + d[0], r + d[1]) && !walls[g.Index(c + d[0], r + d[1])]) {
+                                c += d[0];
+                                r += d[1];
+                            }
+                            if (!g.Inside(c + d[0], r + d[1])) return false;  // no wall that way: no run
+                            for (int pc = c0, pr = r0; pc != c || pr != r; pc += d[0], pr += d[1])
+                                passed[g.Index(pc, pr)] = 1;
+                            passed[g.Index(c, r)] = 1;
+                            return true;
+                        });
 }
 
 /// A crowd level has no train: what only a train can meet is refused there.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/flow/GameManager.h"
+#include "game/shared/MoveDirections.h"
 #include "game/units/Stickman.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -43,18 +44,8 @@ void PlayerController::OnDestroy() {
 }
 
 Vec3 PlayerController::DirectionVector(MoveDirection direction) {
-    switch (direction) {
-        case MoveDirection::DOWN:
-            return Vec3(0, 0, -1);
-        case MoveDirection::RIGHT:
-            return Vec3(1, 0, 0);
-        case MoveDirection::LEFT:
-            return Vec3(-1, 0, 0);
-        case MoveDirection::UP:
-        case MoveDirection::IDLE:
-            break;
-    }
-    return Vec3(0, 0, 1);
+    // A crowd with no way yet runs forward.
+    return tt::game::DirectionVector(direction == MoveDirection::IDLE ? MoveDirection::UP : direction);
 }
 
 std::vector<Stickman*> PlayerController::Soldiers() const {

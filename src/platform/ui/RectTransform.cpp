@@ -39,10 +39,19 @@ void RectTransform::Sync() {
     SyncIn(&parent);
 }
 
+bool RectTransform::MovedByCode() const {
+    const Transform* t = transform();
+    if (!t || !hasWritten_) return true;
+    const Vec3 lp = t->localPosition();
+    return lp.x != written_.x || lp.y != written_.y;
+}
+
 void RectTransform::SyncIn(const Rect2D* parent) {
     Transform* t = transform();
     if (!t) return;
     Vec3 lp = t->localPosition();
+    syncedIn_.valid = parent != nullptr;
+    if (parent) syncedIn_.rect = *parent;
     if (!parent) {
         // A layout root (a canvas, or a loose element): its Transform is the truth.
         anchoredPosition_ = Vec2(lp);
@@ -58,24 +67,34 @@ void RectTransform::SyncIn(const Rect2D* parent) {
     hasWritten_ = true;
 }
 
-void RectTransform::SyncSubtree() {
+void RectTransform::SyncSubtree(std::vector<RectTransform*>* skipped) {
     RectTransform* p = parentRect();
     if (!p) {
-        SyncTree(nullptr);
+        SyncTree(nullptr, skipped);
         return;
     }
     const Rect2D parent = p->rect();
-    SyncTree(&parent);
+    SyncTree(&parent, skipped);
 }
 
-void RectTransform::SyncTree(const Rect2D* parent) {
+void RectTransform::SyncTree(const Rect2D* parent, std::vector<RectTransform*>* skipped) {
     // Top down: each element's rectangle comes from its parent's, found once.
     SyncIn(parent);
     Transform* t = transform();
     if (!t) return;
     const Rect2D own = RectIn(parent);
-    for (Transform* c : t->children())
-        if (auto* rt = c->gameObject()->GetComponent<RectTransform>()) rt->SyncTree(&own);
+    for (Transform* c : t->children()) {
+        GameObject* go = c->gameObject();
+        auto* rt = go->GetComponent<RectTransform>();
+        if (!rt) continue;
+        // A hidden panel whose place did not change is where a sync would put it; its own
+        // setters sync it when it changes itself.
+        if (!go->activeSelf() && rt->SyncedIn(own) && !rt->MovedByCode()) {
+            if (skipped) skipped->push_back(rt);
+            continue;
+        }
+        rt->SyncTree(&own, skipped);
+    }
 }
 
 Vec2 RectTransform::anchoredPosition() {

@@ -9,6 +9,8 @@
 // the world pose, Instantiate at a position), the next sync adopts that position and derives
 // anchoredPosition from it, so both ways of moving an element agree.
 
+#include <vector>
+
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Rect2D.h"
@@ -50,8 +52,10 @@ public:
     /// Writes the layout into the Transform (or adopts a Transform moved by code). The UI system
     /// does this for every element each frame, parents first; the setters do it for the subtree.
     void Sync();
-    /// Sync of this element and all descendants, parents first.
-    void SyncSubtree();
+    /// Sync of this element and all descendants, parents first. An inactive descendant whose
+    /// parent rectangle is the one it was last synced in is left alone (it is laid out as
+    /// before); its roots go to `skipped` when given, so they can be synced once active again.
+    void SyncSubtree(std::vector<RectTransform*>* skipped = nullptr);
 
     void Visit(FieldVisitor& v) override;
 
@@ -60,7 +64,11 @@ private:
     // The rectangle inside `parent` (null at a layout root).
     Rect2D RectIn(const Rect2D* parent) const;
     void SyncIn(const Rect2D* parent);
-    void SyncTree(const Rect2D* parent);
+    void SyncTree(const Rect2D* parent, std::vector<RectTransform*>* skipped);
+    // Whether code moved the Transform since the last sync wrote it.
+    bool MovedByCode() const;
+    // Whether the last sync placed this element inside exactly `parent`.
+    bool SyncedIn(const Rect2D& parent) const { return syncedIn_.valid && syncedIn_.rect == parent; }
 
     Vec2 anchorMin_{0.5f};
     Vec2 anchorMax_{0.5f};
@@ -70,6 +78,17 @@ private:
     // The local position the last sync wrote; a different value means code moved the Transform.
     Vec2 written_{0};
     bool hasWritten_ = false;
+    // The parent rectangle of the last sync. Not copied: a clone has not been synced anywhere.
+    struct SyncPlace {
+        Rect2D rect{};
+        bool valid = false;
+        SyncPlace() = default;
+        SyncPlace(const SyncPlace&) {}
+        SyncPlace& operator=(const SyncPlace&) {
+            valid = false;
+            return *this;
+        }
+    } syncedIn_;
 };
 
 /// The RectTransform of `go`, added when missing.

@@ -57,7 +57,10 @@ UiSystem::UiSystem(Engine& engine, bool drawOverlay) : engine_(engine) {
     hooks_.push_back(engine_.AddHook(FramePhase::Input, [this] {
         // The last drawn frame's layout is what the player sees and points at; it is redone
         // only when the screen or the set of canvases changed since.
-        if (!IsLayoutCurrent()) Layout();
+        if (!IsLayoutCurrent())
+            Layout();
+        else
+            SyncShownSinceLayout();
         PointerState s = source_ ? source_() : pending_;
         pending_.down = pending_.up = false;
         ProcessPointer(s);
@@ -104,13 +107,20 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
 void UiSystem::Layout() {
     ++layoutCount_;
     laidOut_.clear();
+    skippedScratch_.clear();
     for (Canvas* c : RootCanvases()) {
         c->FitScreen(Screen::width, Screen::height);
-        EnsureRectTransform(c->gameObject())->SyncSubtree();
+        EnsureRectTransform(c->gameObject())->SyncSubtree(&skippedScratch_);
         laidOut_.push_back(c->id());
     }
+    hiddenAtLayout_.assign(skippedScratch_.begin(), skippedScratch_.end());
     laidOutWidth_ = Screen::width;
     laidOutHeight_ = Screen::height;
+}
+
+void UiSystem::SyncShownSinceLayout() {
+    for (const Ref<RectTransform>& r : hiddenAtLayout_)
+        if (RectTransform* rt = r.get(); rt && rt->gameObject()->activeInHierarchy()) rt->SyncSubtree();
 }
 
 bool UiSystem::IsLayoutCurrent() const {

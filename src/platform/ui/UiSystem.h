@@ -33,6 +33,7 @@ class DrawList2D;
 class Engine;
 class GameObject;
 class Graphic;
+class RectTransform;
 
 /// The primary pointer as the UI sees it in one frame.
 struct PointerState {
@@ -61,7 +62,8 @@ public:
     /// The pointer for the next Input hook; its down/up edges are used once.
     void SetPointerState(const PointerState& s) { pending_ = s; }
 
-    /// Fits screen canvases to the current Screen size and syncs every element. Runs once a
+    /// Fits screen canvases to the current Screen size and syncs every shown element (and hidden
+    /// ones whose parent rectangle changed). Runs once a
     /// frame: before drawing in the window, in the Input hook otherwise (and in the window when
     /// the screen or the canvases changed since the frame drawn last).
     void Layout();
@@ -90,7 +92,11 @@ private:
     std::vector<Canvas*> RootCanvases() const;
     // Whether the last layout, done in the frame before this one, still fits this frame.
     bool IsLayoutCurrent() const;
+    // Lays out again the hidden panels the last layout left alone that are shown now.
+    void SyncShownSinceLayout();
     std::vector<ObjectId> laidOut_;
+    std::vector<Ref<RectTransform>> hiddenAtLayout_;
+    std::vector<RectTransform*> skippedScratch_;
     int laidOutWidth_ = 0, laidOutHeight_ = 0, drawnFrame_ = -2, layoutCount_ = 0;
     enum class Kind { Press, Drag };
     static GameObject* FindReceiver(GameObject* hit, Kind kind);

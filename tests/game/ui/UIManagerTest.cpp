@@ -198,6 +198,24 @@ TEST(UIManager, TheRunStartSwapsTheMenuForTheHudAndTheHeaderShrinksAway) {
     EXPECT_FALSE(headerObject);
 }
 
+TEST(UIManager, OnAPlacementLevelTheHeaderStaysUntilThePlacementEndsTheRunStarts) {
+    PanelWorld w(3);
+    UIManager& ui = w.ui();
+    GameManager& gm = *GameManager::sharedInstance;
+    gm.gameMode = GameMode::MULTIPLIER_PLACEMENT;
+    Transform* header = ui.levelnum->transform()->parent();
+    Ref<GameObject> headerObject(header->gameObject());
+    ui.OnClickStartGame();
+    ASSERT_EQ(gm.gameState, GameState::PlacingMultipliers);
+    w.Frames(240);  // 4 s of placing gates: the player still sees which level this is
+    ASSERT_TRUE(headerObject);
+    EXPECT_TRUE(header->gameObject()->activeInHierarchy());
+    EXPECT_EQ(header->localScale(), Vec3(1));
+    w.Frames(90);  // the placement wait ends at 5 s, then the header shrinks away
+    EXPECT_EQ(gm.gameState, GameState::InGame);
+    EXPECT_FALSE(headerObject);
+}
+
 TEST(UIManager, TheHandFollowsThePointerOnlyWhenTheLevelAsksForIt) {
     for (bool showHand : {false, true}) {
         SCOPED_TRACE(showHand);
