@@ -117,7 +117,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     m.active[s->activePos] = last;
     last->activePos = s->activePos;
     m.active.pop_back();
-    // The library objects go now, while the collider's shape is still theirs.
+    // The table keeps a released slot as it was: its library objects go here.
     s->object.reset();
     s->btShape.reset();
     m.slots.Release(index);
