@@ -191,6 +191,36 @@ TEST_P(ShippedLevel, ScriptReachesTheFinalGateAndWinsTheFight) {
     }
 }
 
+// The giant fight follows the random stream (where the smashes land, who is pushed out of reach),
+// and a player's stream is not the solver's: a boss level whose scripted army beats the giant on
+// one stream only is lost by players on others.
+class ShippedBossLevel : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedBossLevel, ScriptWinsTheGiantFightOnEachSeedOfATable) {
+    const std::string level = GetParam();
+    // 24 and 44 are streams on which Boss2's giant, at health 50 and 40, beat the scripted army.
+    constexpr uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 24, 44};
+    std::vector<uint64_t> lost;
+    for (uint64_t seed : kSeeds) {
+        ScenarioWorld w(level + "-" + std::to_string(seed), seed);
+        auto loaded = InputScript::Load(ScriptOf(level).string());
+        ASSERT_TRUE(loaded.IsOk()) << loaded.ErrorMessage();
+        ASSERT_TRUE(w.engine.scenes().LoadNow(level));
+        w.input->PlayScript(std::move(loaded.Value()));
+        auto* gm = game::GameManager::sharedInstance.get();
+        ASSERT_NE(gm, nullptr);
+        for (int i = 0;
+             i < 60 * 40 && gm->gameState != game::GameState::Win && gm->gameState != game::GameState::Lose;
+             ++i)
+            w.Frames(1);
+        if (gm->gameState != game::GameState::Win) lost.push_back(seed);
+    }
+    EXPECT_TRUE(lost.empty()) << level << " is lost on " << lost.size() << " of " << std::size(kSeeds)
+                              << " seeds, the first " << (lost.empty() ? 0 : lost.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedBossLevel, ::testing::ValuesIn(CatalogueLevels(true)));
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(PlayedLevels()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string n;

@@ -66,6 +66,7 @@ Status GlBackend::Init() {
 }
 
 GlBackend::~GlBackend() {
+    DropFences();
     for (auto& [id, m] : meshes_) FreeMesh(m);
     GLuint programs[] = {lit_, shadow_, sprite_, line_};
     for (GLuint p : programs)
@@ -123,6 +124,27 @@ void GlBackend::Render(const FrameData& f) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (frameNo_ % 120 == 0) PurgeMeshes();
+}
+
+// The CPU waits for the fence before last, so the driver keeps about two slices of work in
+// flight while the GPU (or the rasterizer threads) still overlaps with the next one.
+constexpr size_t kFencesInFlight = 2;
+
+void GlBackend::PaceQueuedWork(uint64_t triangles) {
+    trianglesSinceFence_ += triangles;
+    if (trianglesSinceFence_ < kTrianglesPerSlice) return;
+    trianglesSinceFence_ = 0;
+    fences_.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    if (fences_.size() <= kFencesInFlight) return;
+    GLsync oldest = fences_.front();
+    fences_.erase(fences_.begin());
+    glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(oldest);
+}
+
+void GlBackend::DropFences() {
+    for (GLsync s : fences_) glDeleteSync(s);
+    fences_.clear();
 }
 
 void GlBackend::UploadAtlas() {

@@ -49,6 +49,14 @@ private:
     void PurgeMeshes();
     void DrawBatch(const Batch& b);
 
+    // Bounded work in flight (GlBackend.cpp): a software driver holds every queued triangle's
+    // binned data until it is rasterized, so a large army would queue hundreds of megabytes.
+    void PaceQueuedWork(uint64_t triangles);
+    void DropFences();
+    static constexpr uint64_t kTrianglesPerSlice = 30000;
+    std::vector<GLsync> fences_;
+    uint64_t trianglesSinceFence_ = 0;
+
     // Cameras' depth textures (GlDepthTextures.cpp).
     struct DepthTexture {
         GLuint texture = 0, fbo = 0;

@@ -1,5 +1,6 @@
 // Meshes on the GPU: uploaded on first use and on change, freed when unused, drawn instanced.
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/render/GlBackend.h"
@@ -68,22 +69,30 @@ void GlBackend::DrawBatch(const Batch& b) {
     GpuMesh& g = Prepare(*b.mesh);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
     const GLsizei stride = sizeof(InstanceData);
-    for (GLuint k = 0; k < 4; ++k)
-        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + k * sizeof(Vec4)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
-    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
-    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(InstanceData, wind)));
-    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.instanceCount));
-    ++drawCalls_;
+    // A large army is one batch of millions of triangles: drawn in slices so that the queued
+    // work can be paced between them (instance order, and so the picture, stays the same).
+    const uint64_t triangles = static_cast<uint64_t>(std::max(g.indexCount / 3, 1));
+    const uint32_t slice = static_cast<uint32_t>(std::max<uint64_t>(1, kTrianglesPerSlice / triangles));
+    for (uint32_t done = 0; done < b.instanceCount; done += slice) {
+        const uint32_t count = std::min(slice, b.instanceCount - done);
+        const size_t base = static_cast<size_t>(b.firstInstance + done) * sizeof(InstanceData);
+        for (GLuint k = 0; k < 4; ++k)
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + k * sizeof(Vec4)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
+        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
+        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, wind)));
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++drawCalls_;
+        PaceQueuedWork(triangles * count);
+    }
 }
 
 void GlBackend::FreeMesh(GpuMesh& m) {

@@ -95,12 +95,16 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
             roots.push_back(c);
     // World canvases first (they sit in the scene), then screen canvases by sorting order;
     // the registry's enable order breaks ties.
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         bool wa = a->renderMode == CanvasRenderMode::WorldSpace,
              wb = b->renderMode == CanvasRenderMode::WorldSpace;
         if (wa != wb) return wa;
         return !wa && a->sortingOrder < b->sortingOrder;
-    });
+    };
+    // A handful of canvases, sorted several times a frame: a stable insertion sort needs no
+    // buffer, unlike std::stable_sort.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 

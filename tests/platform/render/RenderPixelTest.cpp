@@ -236,6 +236,34 @@ TEST_F(RenderPixelTest, WindMaterialSwaysTheTopAndKeepsTheRoot) {
     EXPECT_EQ(stillAfter, stillBefore);
 }
 
+// A batch too large for one draw is drawn in slices: every instance lands where its own
+// transform puts it, the last slice's as well as the first's.
+TEST_F(RenderPixelTest, HugeBatchDrawsEveryInstanceAtItsOwnPlace) {
+    Camera* cam = AddCamera(Vec3(0, 20, -0.01f), Vec3(0, 0, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    MaterialPtr green = MakeMaterial(Color(0, 1, 0, 1));
+    green->EnableKeyword("UNLIT");
+    MeshPtr ball = primitives::Sphere();  // 768 triangles: 300 of them are several slices
+    constexpr int kCols = 20, kRows = 15;
+    auto place = [](int c, int r) { return Vec3((c - kCols / 2) * 0.6f, 0, (r - kRows / 2) * 0.6f); };
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) AddMesh("Ball", nullptr, ball, green, place(c, r), Vec3(0.4f));
+    Capture();
+    ASSERT_EQ(renderer_->lastFrame().cameras.at(0).opaque.size(), 1u) << "one batch";
+    int missing = 0;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const Rgb p = At(*cam, place(c, r));
+            if (p.g < 0.9f) {
+                ++missing;
+                ADD_FAILURE() << "ball " << c << ", " << r << " not drawn";
+            }
+            const Rgb gap = At(*cam, place(c, r) + Vec3(0.3f, 0, 0.3f));
+            EXPECT_LT(gap.g, 0.1f) << "between balls " << c << ", " << r;
+        }
+    EXPECT_EQ(missing, 0);
+}
+
 // A camera that asks for a depth texture gets its opaque depth each frame; one that does not
 // gets none, and turning the request off frees it.
 TEST_F(RenderPixelTest, DepthTextureOnlyForTheCameraThatAsks) {
