@@ -30,6 +30,7 @@ Status GlBackend::Init() {
         programsFromCache_ += fromCache;
         p.id = linked.Value();
     }
+    paceQueuedWork_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &spriteBuffer_);
     glGenBuffers(1, &lineBuffer_);
@@ -129,6 +130,14 @@ void GlBackend::Render(const FrameData& f) {
 // The CPU waits for the fence before last, so the driver keeps about two slices of work in
 // flight while the GPU (or the rasterizer threads) still overlaps with the next one.
 constexpr size_t kFencesInFlight = 2;
+
+bool GlBackend::IsSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    const std::string name = renderer;
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
 
 void GlBackend::PaceQueuedWork(uint64_t triangles) {
     trianglesSinceFence_ += triangles;

@@ -51,9 +51,12 @@ private:
 
     // Bounded work in flight (GlBackend.cpp): a software driver holds every queued triangle's
     // binned data until it is rasterized, so a large army would queue hundreds of megabytes.
+    // Only there: a tiling GPU would pay a partial render pass for every mid-frame wait.
+    static bool IsSoftwareRenderer(const char* renderer);
     void PaceQueuedWork(uint64_t triangles);
     void DropFences();
-    static constexpr uint64_t kTrianglesPerSlice = 30000;
+    static constexpr uint64_t kTrianglesPerSlice = 10000;
+    bool paceQueuedWork_ = false;
     std::vector<GLsync> fences_;
     uint64_t trianglesSinceFence_ = 0;
 

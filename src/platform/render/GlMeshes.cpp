@@ -70,10 +70,13 @@ void GlBackend::DrawBatch(const Batch& b) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const GLsizei stride = sizeof(InstanceData);
-    // A large army is one batch of millions of triangles: drawn in slices so that the queued
-    // work can be paced between them (instance order, and so the picture, stays the same).
+    // A large army is one batch of millions of triangles: on a software driver it is drawn in
+    // slices so that the queued work can be paced between them (instance order, and so the
+    // picture, stays the same).
     const uint64_t triangles = static_cast<uint64_t>(std::max(g.indexCount / 3, 1));
-    const uint32_t slice = static_cast<uint32_t>(std::max<uint64_t>(1, kTrianglesPerSlice / triangles));
+    const uint32_t slice = paceQueuedWork_
+                               ? static_cast<uint32_t>(std::max<uint64_t>(1, kTrianglesPerSlice / triangles))
+                               : std::max(b.instanceCount, 1u);
     for (uint32_t done = 0; done < b.instanceCount; done += slice) {
         const uint32_t count = std::min(slice, b.instanceCount - done);
         const size_t base = static_cast<size_t>(b.firstInstance + done) * sizeof(InstanceData);
@@ -91,7 +94,7 @@ void GlBackend::DrawBatch(const Batch& b) {
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++drawCalls_;
-        PaceQueuedWork(triangles * count);
+        if (paceQueuedWork_) PaceQueuedWork(triangles * count);
     }
 }
 
