@@ -58,7 +58,12 @@ private:
     Vec3 center_{0};
     uint64_t order_;
     CopyStartsEmpty<PhysicsWorld*> world_;
-    CopyStartsEmpty<uint32_t> slot_;
+    // The world's slot while registered; the generation keeps a released slot from answering.
+    struct SlotHandle {
+        uint32_t index = 0;
+        uint32_t generation = 0;
+    };
+    CopyStartsEmpty<SlotHandle> slot_;
 };
 
 class BoxCollider final : public Collider {

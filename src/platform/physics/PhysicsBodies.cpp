@@ -50,8 +50,8 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s), grid(s.gridCel
 PhysicsWorld::Impl::~Impl() {
     for (auto& b : bodies)
         if (b->inWorld) world.removeRigidBody(b->body.get());
-    for (auto& s : slots)
-        if (s && s->object) world.removeCollisionObject(s->object.get());
+    for (size_t i = 1; i < slots.size(); ++i)
+        if (slots[i].inUse && slots[i].object) world.removeCollisionObject(slots[i].object.get());
 }
 
 std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const ColliderSlot& s) {

@@ -45,8 +45,7 @@ PairRecord PhysicsWorld::Impl::MakePair(const ColliderSlot& x, const ColliderSlo
 
 ColliderSlot* PhysicsWorld::Impl::LiveSlot(const Ref<Collider>& c, uint32_t regId, PhysicsWorld* self) const {
     Collider* col = c.get();
-    if (!col || col->world_.value != self) return nullptr;
-    ColliderSlot* s = slots[col->slot_.value].get();
+    ColliderSlot* s = col ? const_cast<Impl*>(this)->RegisteredSlot(*col, self) : nullptr;
     return s && s->regId == regId ? s : nullptr;
 }
 
@@ -74,10 +73,10 @@ void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
     // collider under its current layer, and the matrix is symmetric, so a collider asks only for
     // the layers its own may touch.
     for (uint32_t index : reposed) {
-        ColliderSlot* s = slots[index].get();
+        ColliderSlot* s = SlotAt(index);
         if (!s || !s->reposed || s->go->isDestroyed()) continue;
         grid.Query(s->shape.aabbMin, s->shape.aabbMax, Layers::CollisionMask(s->layer), [&](uint32_t id) {
-            ColliderSlot* o = slots[id].get();
+            ColliderSlot* o = &slots[id];
             if (o == s || o->go == s->go || (!s->isTrigger && !o->isTrigger)) return;
             if (o->reposed && o->regId < s->regId) return;  // found from o's side
             // Shape first: it reads only the slot, the destroyed test reaches into the object.
@@ -87,7 +86,7 @@ void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
         });
     }
     for (uint32_t index : reposed)
-        if (ColliderSlot* s = slots[index].get()) s->reposed = false;
+        if (ColliderSlot* s = SlotAt(index)) s->reposed = false;
     reposed.clear();
     auto byKey = [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; };
     std::sort(current.begin(), current.end(), byKey);

@@ -29,7 +29,7 @@ static int OverlapShape(PhysicsWorld::Impl& m, const shapes::WorldShape& query, 
     m.scratch.clear();
     m.grid.Query(query.aabbMin, query.aabbMax, [&](uint32_t id) {
         if (!MayBeInMask(m, id, mask)) return;
-        ColliderSlot* s = m.slots[id].get();
+        ColliderSlot* s = &m.slots[id];
         if (!shapes::Overlap(query, s->shape)) return;
         if (!mask.Contains(s->go->layer) || (!triggers && s->collider->isTrigger()) || s->go->isDestroyed())
             return;
@@ -90,7 +90,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     std::vector<std::pair<RaycastHit, uint64_t>> found;
     m.grid.QuerySegment(origin + dir * t0, origin + dir * t1, [&](uint32_t id) {
         if (!MayBeInMask(m, id, mask)) return;
-        ColliderSlot* s = m.slots[id].get();
+        ColliderSlot* s = &m.slots[id];
         if (!mask.Contains(s->go->layer) || (!triggers && s->collider->isTrigger()) || s->go->isDestroyed())
             return;
         shapes::RayHit h;
@@ -116,8 +116,8 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
 Vec3 PhysicsWorld::ClosestPoint(const Collider& collider, Vec3 point) {
     Impl& m = *impl_;
     m.SyncForQuery();
-    if (collider.world_.value == this)
-        return shapes::ClosestPoint(m.slots[collider.slot_.value]->shape, point);
+    if (const ColliderSlot* s = m.RegisteredSlot(collider, this))
+        return shapes::ClosestPoint(s->shape, point);
     return collider.ClosestPoint(point);
 }
 

@@ -74,37 +74,30 @@ void PhysicsWorld::Register(Collider& c) {
     GameObject* go = c.gameObject();
     if (!go || go->isTemplate()) return;
     Impl& m = *impl_;
-    uint32_t index;
-    if (!m.freeSlots.empty()) {
-        index = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m.slots.size());
-        m.slots.emplace_back();
-        m.owners.emplace_back();
-    }
+    const uint32_t index = m.slots.Acquire();
+    if (m.owners.size() <= index) m.owners.resize(index + 1);
     m.owners[index] = go;
-    auto slot = std::make_unique<ColliderSlot>();
-    slot->collider = &c;
-    slot->go = go;
-    slot->transform = go->transform();
-    slot->index = index;
-    slot->regId = ++m.nextRegId;
-    slot->order = c.order_;
-    slot->activePos = m.active.size();
-    m.active.push_back(slot.get());
-    m.RecordOf(go).colliders.push_back(slot.get());
-    m.slots[index] = std::move(slot);
+    ColliderSlot& slot = m.slots[index];
+    slot.collider = &c;
+    slot.go = go;
+    slot.transform = go->transform();
+    slot.index = index;
+    slot.regId = ++m.nextRegId;
+    slot.order = c.order_;
+    slot.activePos = m.active.size();
+    m.active.push_back(&slot);
+    m.RecordOf(go).colliders.push_back(&slot);
     c.world_.value = this;
-    c.slot_.value = index;
+    c.slot_.value = {index, slot.generation};
     m.MarkDirty(go);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.world_.value != this) return;
     Impl& m = *impl_;
-    const uint32_t index = c.slot_.value;
-    ColliderSlot* s = m.slots[index].get();
+    ColliderSlot* s = m.RegisteredSlot(c, this);
+    TT_ASSERT(s, "a registered collider has a slot");
+    const uint32_t index = s->index;
     if (s->object) m.world.removeCollisionObject(s->object.get());
     if (s->body) {
         // The body's compound still points at this shape: take the body out until its rebuild.
@@ -124,8 +117,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     m.active[s->activePos] = last;
     last->activePos = s->activePos;
     m.active.pop_back();
-    m.slots[index].reset();
-    m.freeSlots.push_back(index);
+    // The table keeps a released slot as it was: its library objects go here.
+    s->object.reset();
+    s->btShape.reset();
+    m.slots.Release(index);
     c.world_.value = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/SlotTable.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -53,6 +54,8 @@ inline Vec3 Factors(uint32_t constraints, uint32_t x, uint32_t y, uint32_t z) {
 struct BodySlot;
 
 struct ColliderSlot {
+    uint32_t generation = 1;
+    bool inUse = false;
     Collider* collider = nullptr;
     GameObject* go = nullptr;
     Transform* transform = nullptr;
@@ -168,9 +171,9 @@ struct PhysicsWorld::Impl final : TransformListener {
     // Colliders filed by layer: the trigger search looks only at layers that may touch; a query
     // gives colliders on the other layers one look each (see MayBeInMask).
     SpatialGrid grid;
-    std::vector<std::unique_ptr<ColliderSlot>> slots;
+    // Stable addresses: Bullet objects, bodies and the active list point at slots.
+    StableSlotTable<ColliderSlot, 256> slots;
     std::vector<const GameObject*> owners;  // by slot index, for a look at the layer without the slot
-    std::vector<uint32_t> freeSlots;
     std::vector<ColliderSlot*> active;
     std::vector<std::unique_ptr<BodySlot>> bodies;
     std::unordered_map<const GameObject*, GoRecord> records;
@@ -197,10 +200,23 @@ struct PhysicsWorld::Impl final : TransformListener {
     explicit Impl(const PhysicsSettings& s);
     ~Impl();
 
+    /// The slot of a collider registered here, or null.
+    ColliderSlot* RegisteredSlot(const Collider& c, const PhysicsWorld* self) {
+        if (c.world_.value != self) return nullptr;
+        return slots.Find(c.slot_->index, c.slot_->generation);
+    }
+    const ColliderSlot* RegisteredSlot(const Collider& c, const PhysicsWorld* self) const {
+        return const_cast<Impl*>(this)->RegisteredSlot(c, self);
+    }
+    /// The slot at a grid id or a reposed entry, or null once it was released.
+    ColliderSlot* SlotAt(uint32_t index) {
+        ColliderSlot& s = slots[index];
+        return s.inUse ? &s : nullptr;
+    }
+
     bool SlotAlive(const Ref<Collider>& c, uint32_t regId, PhysicsWorld* self) const {
         Collider* col = c.get();
-        if (!col || col->world_.value != self) return false;
-        const auto& s = slots[col->slot_.value];
+        const ColliderSlot* s = col ? RegisteredSlot(*col, self) : nullptr;
         return s && s->regId == regId && !s->go->isDestroyed() && s->go->activeInHierarchy();
     }
 

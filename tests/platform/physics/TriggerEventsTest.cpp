@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "support/Near.h"
 
 using namespace tt;
 using namespace tt::test;
@@ -182,6 +183,32 @@ TEST_F(TriggerEventsTest, DisabledColliderLeavesSilentlyAndReturnsFresh) {
     soldier->SetTrigger(true);
     Step();
     EXPECT_EQ(events, std::vector<std::string>{"gate enter soldier"});
+}
+
+// A collider created in the frame another is disabled takes over its freed slot: the old
+// collider's pair and shape stay its own, and the newcomer starts fresh.
+TEST_F(TriggerEventsTest, FreedSlotTakenInTheSameFrameStartsFresh) {
+    BoxCollider* gate = Box("gate", {0, 0, 0}, {4, 2, 2}, true);
+    Listen(gate, "gate");
+    SphereCollider* first = Sphere("first", {0, 0, 0}, 0.2f, true);
+    Step();
+    EXPECT_EQ(events, std::vector<std::string>{"gate enter first"});
+    events.clear();
+    first->SetEnabled(false);
+    SphereCollider* second = Sphere("second", {1, 0, 0}, 0.2f, true);
+    Step();
+    EXPECT_EQ(events, std::vector<std::string>{"gate enter second"});
+    EXPECT_TRUE(Near(physics.ClosestPoint(*first, {5, 0, 0}), Vec3(0.2f, 0, 0)));
+    EXPECT_TRUE(Near(physics.ClosestPoint(*second, {5, 0, 0}), Vec3(1.2f, 0, 0)));
+    EXPECT_EQ(physics.OverlapSphere({0, 0, 0}, 0.1f), std::vector<Collider*>{gate});
+
+    // Back in: a new slot and a new pair; the newcomer keeps its own.
+    events.clear();
+    first->SetEnabled(true);
+    Step();
+    EXPECT_EQ(events, std::vector<std::string>{"gate enter first"});
+    EXPECT_TRUE(Near(physics.ClosestPoint(*first, {5, 0, 0}), Vec3(0.2f, 0, 0)));
+    EXPECT_EQ(physics.stats().triggerPairs, 2);
 }
 
 TEST_F(TriggerEventsTest, ClonedTriggerIsANewCollider) {
