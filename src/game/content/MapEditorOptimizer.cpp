@@ -246,6 +246,17 @@ void Note(const std::string& line) {
     Log::Info(line);
 }
 
+/// The level text as a TOML document; a syntax error is one problem line at the file's start.
+std::optional<toml::table> ParseDocument(const std::string& text, const std::string& source,
+                                         std::string& problems) {
+    try {
+        return toml::parse(text);
+    } catch (const toml::parse_error& e) {
+        problems = source + ":1: " + std::string(e.description()) + "\n";
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 bool MapEditorOptimizer::Load(std::string_view text, std::string_view source, std::string& problems) {
@@ -270,13 +281,9 @@ bool MapEditorOptimizer::Accept(std::string candidate, std::string& problems) {
 }
 
 bool MapEditorOptimizer::FlipMap(std::string& problems) {
-    toml::table doc;
-    try {
-        doc = toml::parse(text_);
-    } catch (const toml::parse_error& e) {
-        problems = source_ + ":1: " + std::string(e.description()) + "\n";
-        return false;
-    }
+    std::optional<toml::table> parsed = ParseDocument(text_, source_, problems);
+    if (!parsed) return false;
+    const toml::table& doc = *parsed;
     const LevelRead read = ReadLevelText(text_);
     const Positions pos(text_);
     std::vector<Edit> edits;
@@ -334,13 +341,9 @@ bool MapEditorOptimizer::FlipMap(std::string& problems) {
 }
 
 bool MapEditorOptimizer::RemoveExtraTiles(std::string& problems) {
-    toml::table doc;
-    try {
-        doc = toml::parse(text_);
-    } catch (const toml::parse_error& e) {
-        problems = source_ + ":1: " + std::string(e.description()) + "\n";
-        return false;
-    }
+    std::optional<toml::table> parsed = ParseDocument(text_, source_, problems);
+    if (!parsed) return false;
+    const toml::table& doc = *parsed;
     const LevelRead read = ReadLevelText(text_);
     const LevelDesc& desc = read.desc;
 
