@@ -732,6 +732,7 @@ Routine Stickman::FightCR(Vec3 target) {
         transform()->SetParent(gm->playerTroopsParent.get(), true);
     co_await EndOfFrame();
 
+    Log::Info("here");
     if (!agent) co_return;
     agent->speed = navAgendNormalSpeed;
     if (auto hit = NavMesh::SamplePosition(transform()->position(), 100.f))
