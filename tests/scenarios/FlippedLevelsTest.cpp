@@ -15,6 +15,7 @@
 #include "game/flow/LevelManager.h"
 #include "platform/input/InputScript.h"
 #include "platform/render/Screen.h"
+#include "support/ParamNames.h"
 
 namespace tt::scenarios {
 namespace {
@@ -110,13 +111,7 @@ TEST_P(FlippedLevel, ValidatesAndPlaysAsTheOriginalWithTheMirroredScript) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, FlippedLevel, ::testing::ValuesIn(PlayedLevels()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string n;
-                             for (char c : info.param)
-                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, FlippedLevel, ::testing::ValuesIn(PlayedLevels()), test::NameOfParam);
 
 }  // namespace
 }  // namespace tt::scenarios

@@ -16,6 +16,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/PlayerData.h"
 #include "platform/input/InputScript.h"
+#include "support/ParamNames.h"
 
 namespace tt::scenarios {
 namespace {
@@ -221,13 +222,7 @@ TEST_P(ShippedBossLevel, ScriptWinsTheGiantFightOnEachSeedOfATable) {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedBossLevel, ::testing::ValuesIn(CatalogueLevels(true)));
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(PlayedLevels()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string n;
-                             for (char c : info.param)
-                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, ShippedLevel, ::testing::ValuesIn(PlayedLevels()), test::NameOfParam);
 
 }  // namespace
 }  // namespace tt::scenarios

@@ -50,7 +50,7 @@ std::string FormatCatalogue(const LevelManager& lm) {
 bool ReadLists(const std::filesystem::path& file, LevelManager& lm, std::ostream& err) {
     toml::table doc;
     if (auto problem = ParseTomlFile(file, kMaxCatalogueBytes, doc)) {
-        err << file.string() << ":" << problem->line << ": " << problem->message << "\n";
+        err << ProblemLine(file.string(), *problem);
         return false;
     }
     LevelManager::LevelList* lists[3] = {&lm.levels, &lm.bossLevels, &lm.bonusLevels};

@@ -108,7 +108,7 @@ std::string LevelManager::LoadCatalogue(const std::filesystem::path& file) {
     const std::string where = file.string();
     toml::table doc;
     if (auto problem = ParseTomlFile(file, kMaxCatalogueBytes, doc)) {
-        errors << where << ":" << problem->line << ": " << problem->message << "\n";
+        errors << ProblemLine(where, *problem);
         return errors.str();
     }
     const std::filesystem::path folder = file.parent_path();

@@ -146,7 +146,7 @@ ThemeRead ReadThemeText(std::string_view text, const std::string& source) {
     toml::table doc;
     if (auto problem = ParseTomlText(text, source, kMaxThemeFileBytes, doc)) {
         ThemeRead read;
-        read.problems = source + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
+        read.problems = ProblemLine(source, *problem);
         return read;
     }
     return Read(doc, source);
@@ -156,7 +156,7 @@ ThemeRead ReadThemeFile(const std::filesystem::path& file) {
     toml::table doc;
     if (auto problem = ParseTomlFile(file, kMaxThemeFileBytes, doc)) {
         ThemeRead read;
-        read.problems = file.string() + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
+        read.problems = ProblemLine(file.string(), *problem);
         return read;
     }
     return Read(doc, file.string());

@@ -36,4 +36,9 @@ std::optional<ShapeProblem> ParseTomlText(std::string_view text, const std::stri
 std::optional<ShapeProblem> ParseTomlFile(const std::filesystem::path& file, std::size_t maxBytes,
                                           toml::table& out);
 
+/// The problem as a reader reports it: "SOURCE:LINE: message" and a line break.
+inline std::string ProblemLine(const std::string& source, const ShapeProblem& p) {
+    return source + ":" + std::to_string(p.line) + ": " + p.message + "\n";
+}
+
 }  // namespace tt::game

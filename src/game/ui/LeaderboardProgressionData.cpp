@@ -118,7 +118,7 @@ LeaderboardRead ReadLeaderboardText(std::string_view text, const std::string& so
     toml::table doc;
     if (auto problem = ParseTomlText(text, source, kMaxLeaderboardFileBytes, doc)) {
         LeaderboardRead read;
-        read.problems = source + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
+        read.problems = ProblemLine(source, *problem);
         return read;
     }
     return Read(doc, source);
@@ -128,7 +128,7 @@ LeaderboardRead ReadLeaderboardFile(const std::filesystem::path& file) {
     toml::table doc;
     if (auto problem = ParseTomlFile(file, kMaxLeaderboardFileBytes, doc)) {
         LeaderboardRead read;
-        read.problems = file.string() + ":" + std::to_string(problem->line) + ": " + problem->message + "\n";
+        read.problems = ProblemLine(file.string(), *problem);
         return read;
     }
     return Read(doc, file.string());

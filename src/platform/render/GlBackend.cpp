@@ -38,10 +38,7 @@ Status GlBackend::Init() {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     const GLsizei stride = sizeof(SpriteVertex);
-    auto attr = [&](GLuint loc, int n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    };
+    auto attr = [&](GLuint loc, int n, size_t offset) { FloatAttribute(loc, n, stride, offset); };
     attr(0, 3, offsetof(SpriteVertex, position));
     attr(1, 2, offsetof(SpriteVertex, uv));
     attr(2, 4, offsetof(SpriteVertex, color));

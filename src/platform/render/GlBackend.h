@@ -19,6 +19,13 @@ namespace tt::gl {
 /// ShaderCache folder, a stored binary is used when the driver takes it (`fromCache` tells).
 Result<GLuint> LinkProgram(const char* vertexBody, const char* fragmentBody, bool* fromCache = nullptr);
 
+/// Float vertex attribute `loc` of `n` components, `offset` bytes into each `stride`-byte vertex of
+/// the bound array buffer.
+inline void FloatAttribute(GLuint loc, int n, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     uint32_t version = 0;

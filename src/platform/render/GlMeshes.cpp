@@ -47,10 +47,7 @@ GpuMesh& GlBackend::Prepare(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.triangles().size() * sizeof(uint32_t)),
                  mesh.triangles().data(), usage);
     const GLsizei stride = sizeof(MeshVertex);
-    auto attr = [&](GLuint loc, int n, size_t offset) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    };
+    auto attr = [&](GLuint loc, int n, size_t offset) { FloatAttribute(loc, n, stride, offset); };
     attr(0, 3, offsetof(MeshVertex, position));
     attr(1, 3, offsetof(MeshVertex, normal));
     attr(2, 2, offsetof(MeshVertex, uv));
