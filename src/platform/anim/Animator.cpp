@@ -178,8 +178,19 @@ Animator::Animator(const Animator& o)
       blendElapsed_(o.blendElapsed_),
       blendDuration_(o.blendDuration_) {}
 
-bool Animator::SameController() const {
-    return rest_->controller == controller;
+void Animator::EnsureBound() {
+    if (!bound_) {
+        Bind();
+        return;
+    }
+    if (!controller || (rest_ && rest_->controller == controller)) return;
+    rest_.reset();
+    Bind();
+    Enter(controller->FindState(controller->defaultState), 0.f, 0.f);
+}
+
+bool Animator::HasState() const {
+    return controller && state_ >= 0 && static_cast<size_t>(state_) < controller->states.size();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
@@ -203,7 +214,8 @@ void Animator::Bind() {
     boneCount_ = static_cast<uint32_t>(n);
     if (n > 1) manyBones_ = std::make_unique<Ref<Transform>[]>(n);
     Ref<Transform>* b = bones();
-    bool fresh = !rest_ || rest_->controller != controller || rest_->pose.size() != n;
+    if (rest_ && rest_->controller != controller) rest_.reset();
+    bool fresh = !rest_;
     for (size_t i = 0; i < n; ++i) {
         const std::string& path = controller->bones[i];
         Transform* t = path.empty() ? transform() : transform()->Find(path);
@@ -257,7 +269,7 @@ void Animator::Enter(int state, float time, float blend) {
 
 void Animator::SetTrigger(std::string_view trigger) {
     if (!controller) return;
-    if (NeedsBind()) Bind();
+    EnsureBound();
     int target = controller->FindTriggerTarget(trigger);
     if (target < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown trigger \"" + std::string(trigger) + "\"");
@@ -273,7 +285,7 @@ void Animator::SetTrigger(std::string_view trigger) {
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     if (!controller) return;
-    if (NeedsBind()) Bind();
+    EnsureBound();
     int s = controller->FindState(state);
     if (s < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown state \"" + std::string(state) + "\"");
@@ -285,7 +297,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 
 void Animator::CrossFade(std::string_view state, float seconds) {
     if (!controller) return;
-    if (NeedsBind()) Bind();
+    EnsureBound();
     int s = controller->FindState(state);
     if (s < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown state \"" + std::string(state) + "\"");
@@ -295,7 +307,7 @@ void Animator::CrossFade(std::string_view state, float seconds) {
 }
 
 std::string_view Animator::currentStateName() const {
-    if (!controller || state_ < 0) return {};
+    if (!HasState()) return {};
     return controller->states[static_cast<size_t>(state_)].name;
 }
 
@@ -306,12 +318,12 @@ float Animator::NormalizedOf(const AnimatorState& s, float time) const {
 }
 
 float Animator::normalizedTime() const {
-    if (!controller || state_ < 0) return 0;
+    if (!HasState()) return 0;
     return NormalizedOf(controller->states[static_cast<size_t>(state_)], time_);
 }
 
 std::vector<Transform*> Animator::boundBones() {
-    if (NeedsBind()) Bind();
+    EnsureBound();
     std::vector<Transform*> out;
     Ref<Transform>* b = bones();
     for (uint32_t i = 0; i < boneCount_; ++i) out.push_back(b[i].get());
@@ -324,7 +336,7 @@ void Animator::Update() {
 
 void Animator::Advance(float dt) {
     if (!controller || controller->states.empty()) return;
-    if (NeedsBind()) Bind();
+    EnsureBound();
     if (state_ < 0) ResetToDefaultState();
     if (state_ < 0) return;
     const AnimatorController* playing = controller.get();
@@ -384,8 +396,9 @@ void Animator::FireEvents(const AnimatorState& s, float from, float to, bool inc
 }
 
 void Animator::Apply() {
-    if (!controller || state_ < 0) return;
-    if (NeedsBind()) Bind();
+    if (!controller) return;
+    EnsureBound();
+    if (!HasState()) return;
     const size_t n = boneCount_;
     if (n == 0) return;
     const RestPose& rest = *rest_;

@@ -69,8 +69,10 @@ private:
     void Apply();
     void FireEvents(const AnimatorState& s, float from, float to, bool includeStart);
     float NormalizedOf(const AnimatorState& s, float time) const;
-    bool NeedsBind() const { return !bound_ || (controller && (!rest_ || !SameController())); }
-    bool SameController() const;
+    /// Binds when not bound; a controller assigned to the field since binds afresh and starts
+    /// its default state, as SetController does.
+    void EnsureBound();
+    bool HasState() const;
     Ref<Transform>* bones() { return boneCount_ <= 1 ? &oneBone_ : manyBones_.get(); }
 
     // Per-soldier state stays small: the rest pose is shared by every animator with the same
