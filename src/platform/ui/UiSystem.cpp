@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/KindOf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -25,20 +26,29 @@ namespace tt {
 namespace {
 std::vector<UiSystem*> gSystems;
 
-bool IsPassive(const Component* c) {
-    return dynamic_cast<const Transform*>(c) || dynamic_cast<const RectTransform*>(c) ||
-           dynamic_cast<const Graphic*>(c) || dynamic_cast<const Outline*>(c) ||
-           dynamic_cast<const Canvas*>(c) || dynamic_cast<const CanvasScaler*>(c) ||
-           dynamic_cast<const RectMask2D*>(c);
+// What the routing needs to know of a component's class.
+enum : uint8_t { kPassive = 1, kButton = 2, kScrollRect = 4 };
+struct RoutingTag {};
+
+uint8_t RoutingKind(const Component& c) {
+    return ByDynamicType<RoutingTag>(c, [](const Component& x) -> uint8_t {
+        const Component* p = &x;
+        const bool passive = dynamic_cast<const Transform*>(p) || dynamic_cast<const RectTransform*>(p) ||
+                             dynamic_cast<const Graphic*>(p) || dynamic_cast<const Outline*>(p) ||
+                             dynamic_cast<const Canvas*>(p) || dynamic_cast<const CanvasScaler*>(p) ||
+                             dynamic_cast<const RectMask2D*>(p);
+        return (passive ? kPassive : 0) | (dynamic_cast<const Button*>(p) ? kButton : 0) |
+               (dynamic_cast<const ScrollRect*>(p) ? kScrollRect : 0);
+    });
 }
 
 bool TakesKind(const Component* c, bool drag) {
-    if (IsPassive(c) || !c->isActiveAndEnabled()) return false;
+    const uint8_t kind = RoutingKind(*c);
+    if ((kind & kPassive) || !c->isActiveAndEnabled()) return false;
     // Only components that override a hook of this kind take the event, so a child without
     // handlers never swallows its button's press.
     if ((c->PointerCallbacks() & (drag ? 2 : 1)) == 0) return false;
-    if (drag) return dynamic_cast<const Button*>(c) == nullptr;
-    return dynamic_cast<const ScrollRect*>(c) == nullptr;
+    return (kind & (drag ? kButton : kScrollRect)) == 0;
 }
 
 // Screen bounding box of an element, as a clip rectangle.
@@ -168,8 +178,9 @@ std::vector<UiSystem::Item> UiSystem::CollectItems(bool screenOnly) {
             if (auto* nested = go->GetComponent<Canvas>(); nested && nested != canvas && !nested->enabled())
                 continue;
             for (auto& comp : go->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
-                    items.push_back({g, f.clip, canvas});
+                if (IsKindOf<Graphic>(*comp))
+                    if (auto* g = static_cast<Graphic*>(comp.get()); g->isActiveAndEnabled())
+                        items.push_back({g, f.clip, canvas});
             Vec4 childClip = f.clip;
             if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
                 ctx.clip = Vec4(0);
