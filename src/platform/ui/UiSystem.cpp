@@ -98,8 +98,8 @@ GameObject* UiSystem::pressed() const {
     return pressedNow_ ? pressTarget_.get() : nullptr;
 }
 
-std::vector<Canvas*> UiSystem::RootCanvases() const {
-    std::vector<Canvas*> roots;
+void UiSystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && !c->gameObject()->isDestroyed() && c->isRootCanvas())
             roots.push_back(c);
@@ -115,14 +115,14 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
     // buffer, unlike std::stable_sort.
     for (size_t i = 1; i < roots.size(); ++i)
         for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
-    return roots;
 }
 
 void UiSystem::Layout() {
     ++layoutCount_;
     laidOut_.clear();
     skippedScratch_.clear();
-    for (Canvas* c : RootCanvases()) {
+    CollectRootCanvases(rootsScratch_);
+    for (Canvas* c : rootsScratch_) {
         c->FitScreen(Screen::width, Screen::height);
         EnsureRectTransform(c->gameObject())->SyncSubtree(&skippedScratch_);
         laidOut_.push_back(c->id());
@@ -142,7 +142,8 @@ bool UiSystem::IsLayoutCurrent() const {
     if (drawnFrame_ != Time::frameCount - 1 || laidOutWidth_ != Screen::width ||
         laidOutHeight_ != Screen::height)
         return false;
-    const std::vector<Canvas*> roots = RootCanvases();
+    std::vector<Canvas*>& roots = rootsScratch_;
+    CollectRootCanvases(roots);
     if (roots.size() != laidOut_.size()) return false;
     for (size_t i = 0; i < roots.size(); ++i)
         if (roots[i]->id() != laidOut_[i]) return false;
@@ -153,7 +154,9 @@ std::vector<UiSystem::Item> UiSystem::CollectItems(bool screenOnly) {
     std::vector<Item> items;
     const Camera* cam = nullptr;
     bool camLooked = false;
-    for (Canvas* canvas : RootCanvases()) {
+    std::vector<Canvas*> roots;
+    CollectRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         UiDrawContext ctx;
         if (canvas->renderMode == CanvasRenderMode::WorldSpace) {
             if (screenOnly) continue;
