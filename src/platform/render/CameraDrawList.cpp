@@ -99,7 +99,7 @@ void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
                                {p.x + s, blobY, p.z - s},
                                {p.x + s, blobY, p.z + s},
                                {p.x - s, blobY, p.z + s}};
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = Vec4(0, 0, 0, RenderSettings::blobShadowStrength);
             proto.params = Vec4(kSpriteSoftDisc, 0, 1, 0);
             proto.rect = Vec4(2 * s, 2 * s, 0, 0);
@@ -149,7 +149,7 @@ void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
                 corners[2] = pos + rx + ry;
                 corners[3] = pos - rx + ry;
             }
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = color;
             proto.params = Vec4(kSpriteSoftDisc, 0, 1, 0);
             proto.rect = Vec4(size, size, 0, 0);
@@ -186,7 +186,7 @@ void RenderSystem::DrawLines(CameraPass& pass) {
     }
 }
 
-bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out) {
+bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteQuad>& out) {
     if (tm.text.empty()) return false;
     const Font& font = Font::Default();
     Transform* t = tm.transform();
@@ -199,7 +199,7 @@ bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::v
     float size = tm.characterSize;
     Vec2 extent = font.Measure(tm.text, size);
     float firstBaseline = extent.y * 0.5f - font.Ascent(size);
-    SpriteVertex proto{};
+    SpriteQuad proto{};
     proto.color = ToVec(tm.color);
     proto.outlineColor = ToVec(tm.outlineColor);
     proto.params = Vec4(kSpriteGlyph, std::min(tm.outlineWidth * Font::kBakeSize, Font::kSpread - 1.f), 1, 0);
@@ -283,12 +283,12 @@ void RenderSystem::DrawOnTop(const CameraView& view, CameraPass& pass) {
             const auto first = static_cast<uint32_t>(pass.onTopText.size());
             if (!AppendText(*t, view, pass.onTopText)) continue;
             OnTopDraw d;
-            d.firstVertex = first;
-            d.vertexCount = static_cast<uint32_t>(pass.onTopText.size()) - first;
+            d.firstQuad = first;
+            d.quadCount = static_cast<uint32_t>(pass.onTopText.size()) - first;
             // Texts of one group in a row share one draw.
             if (!pass.onTop.empty() && pass.onTop.back().batch.instanceCount == 0 &&
-                pass.onTop.back().firstVertex + pass.onTop.back().vertexCount == first)
-                pass.onTop.back().vertexCount += d.vertexCount;
+                pass.onTop.back().firstQuad + pass.onTop.back().quadCount == first)
+                pass.onTop.back().quadCount += d.quadCount;
             else
                 pass.onTop.push_back(d);
         }

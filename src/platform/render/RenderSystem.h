@@ -80,7 +80,7 @@ private:
     // A renderer's instance, or false when it draws nothing in this view.
     bool InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst, Bounds& worldBounds);
     // A text's glyph quads appended to `out`, or false when it draws nothing in this view.
-    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out);
+    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteQuad>& out);
     // The WorldOverlay objects and what they draw, gathered once a frame.
     void GatherOnTop();
     struct OnTopGroup {
