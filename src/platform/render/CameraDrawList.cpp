@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_access.hpp>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/FrameBuilding.h"
@@ -39,8 +41,11 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
     pass.clearColor = cam.backgroundColor;
     pass.wantsDepthTexture = cam.depthTextureMode;
     const Quat camRot = cam.transform()->rotation();
-    const CameraView view{Frustum(pass.projection * pass.view), cam.transform()->forward(),
-                          camRot * Vec3(1, 0, 0), camRot * Vec3(0, 1, 0), camRot};
+    const Mat4 viewProjection = pass.projection * pass.view;
+    CameraView view{Frustum(viewProjection), cam.transform()->forward(), camRot * Vec3(1, 0, 0),
+                    camRot * Vec3(0, 1, 0), camRot};
+    view.wRow = glm::row(viewProjection, 3);
+    view.pixelsPerUnit = pass.projection[1][1] * pass.viewport.w * 0.5f;
 
     ResetBuckets();
     DrawRenderers(view, pass);
@@ -87,7 +92,7 @@ void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
         Bounds wb;
         if (!InstanceOf(*r, view, inst, wb)) continue;
         const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *DefaultMaterial();
-        Bucket& b = BucketFor(r->mesh(), mat.blend, mat.renderQueue);
+        Bucket& b = BucketFor(&r->mesh()->ForPixels(view.PixelsAcross(wb)), mat.blend, mat.renderQueue);
         if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
         b.instances.push_back(inst);
         ++stats_.renderers;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSystem.h"
 
@@ -51,6 +52,14 @@ struct RenderSystem::CameraView {
     framebuild::Frustum frustum;
     Vec3 forward, right, up;
     Quat rotation;
+    /// The view-projection's w row, and pixels a world unit spans where w is 1: a sphere of
+    /// radius r at c is 2 r pixelsPerUnit / w(c) pixels across.
+    Vec4 wRow{0, 0, 0, 1};
+    float pixelsPerUnit = 0;
+    float PixelsAcross(const Bounds& b) const {
+        const float w = glm::dot(wRow, Vec4(b.center, 1));
+        return w > 1e-6f ? 2.f * glm::length(b.extents) * pixelsPerUnit / w : 1e30f;
+    }
 };
 
 }  // namespace tt

@@ -235,6 +235,52 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     EXPECT_TRUE(renderer.lastFrame().cameras[0].text.empty());
 }
 
+// Tiny on screen the shared round meshes draw a coarser stand-in of the same size, in the camera
+// pass and in the shadow pass; larger, and for game code, they stay what they are.
+TEST(NullRendererTest, SmallRoundMeshesDrawTheirLowDetailStandIn) {
+    Engine engine;
+    RenderSystem renderer(engine, nullptr);
+    renderer.buildHeadlessFrames = true;
+    AddLight();
+    AddCamera(Vec3(0, 0, 0), Vec3(0, 0, 1));
+    struct Case {
+        PrimitiveType type;
+        float scale;  // at 6 units from the camera: 1 is hundreds of pixels, 0.02 a few
+        bool lowDetail;
+    };
+    const Case cases[] = {{PrimitiveType::Capsule, 1, false},
+                          {PrimitiveType::Capsule, 0.02f, true},
+                          {PrimitiveType::Sphere, 1, false},
+                          {PrimitiveType::Sphere, 0.02f, true}};
+    for (const Case& c : cases) {
+        const MeshPtr shared = primitives::Shared(c.type);
+        const Mesh* coarse = shared->lowDetail();
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_LT(coarse->triangles().size(), shared->triangles().size() / 3);
+        EXPECT_TRUE(math::Approximately(coarse->bounds().size(), shared->bounds().size(), 1e-4f));
+        GameObject* go = AddMesh("Round", nullptr, shared, MakeMaterial(kBlue), Vec3(0, 0, 6), Vec3(c.scale));
+        go->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+        engine.Frame(1.f / 60.f);
+        const FrameData& f = renderer.lastFrame();
+        const Mesh* expected = c.lowDetail ? coarse : shared.get();
+        ASSERT_EQ(f.cameras.at(0).opaque.size(), 1u);
+        EXPECT_EQ(f.cameras[0].opaque[0].mesh, expected) << c.scale;
+        EXPECT_EQ(go->GetComponent<MeshRenderer>()->mesh(), shared.get()) << "the renderer keeps its mesh";
+        ASSERT_EQ(f.shadowCasters.size(), 1u);
+        EXPECT_EQ(f.shadowCasters[0].mesh, expected) << c.scale;
+        Destroy(go);
+        engine.Frame(1.f / 60.f);
+    }
+    // A changed mesh has no stand-in that matches it any more.
+    MeshPtr own = primitives::Capsule();
+    own->SetLowDetail(primitives::Capsule(0.5f, 2.f, 8, 2), primitives::kLowDetailPixels);
+    EXPECT_EQ(&own->ForPixels(1), own->lowDetail());
+    EXPECT_EQ(&own->ForPixels(primitives::kLowDetailPixels), own.get());
+    own->SetVertices(own->vertices());
+    EXPECT_EQ(own->lowDetail(), nullptr);
+    EXPECT_EQ(&own->ForPixels(1), own.get());
+}
+
 TEST(FontTest, MeasuresLinesAndWidths) {
     const Font& font = Font::Default();
     ASSERT_TRUE(font.loaded());
