@@ -93,8 +93,8 @@ void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
         if (!InstanceOf(*r, view, inst, wb)) continue;
         const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *DefaultMaterial();
         Bucket& b = BucketFor(&r->mesh()->ForPixels(view.PixelsAcross(wb)), mat.blend, mat.renderQueue);
-        if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
-        b.instances.push_back(inst);
+        if (b.count == 0) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
+        AddInstance(b) = inst;
         ++stats_.renderers;
 
         if (r->blobShadowRadius > 0) {
@@ -128,13 +128,12 @@ void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
             if (!view.frustum.Sphere(pos, size)) continue;
             ++stats_.particles;
             if (ps->renderMode == ParticleRenderMode::Cube && !p.isDecal) {
-                InstanceData inst;
+                InstanceData& inst = AddInstance(BucketFor(
+                    cube.get(), ps->blend == BlendMode::Opaque ? BlendMode::Opaque : ps->blend, 3000));
                 inst.model = math::TRS(pos, math::Euler(p.rotation), Vec3(size));
                 inst.color = color;
                 inst.emission = Vec4(0);
                 inst.params = Vec4(0, 0, 0, 0);
-                BucketFor(cube.get(), ps->blend == BlendMode::Opaque ? BlendMode::Opaque : ps->blend, 3000)
-                    .instances.push_back(inst);
                 continue;
             }
             float h = size * 0.5f;

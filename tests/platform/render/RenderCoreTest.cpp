@@ -235,6 +235,46 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     EXPECT_TRUE(renderer.lastFrame().cameras[0].text.empty());
 }
 
+// Renderers of several meshes interleaved in the scene: each batch holds exactly its own mesh's
+// instances, in scene order, in the camera pass and in the shadow pass alike.
+TEST(NullRendererTest, InterleavedMeshesBatchInSceneOrder) {
+    Engine engine;
+    RenderSystem renderer(engine, nullptr);
+    renderer.buildHeadlessFrames = true;
+    AddLight();
+    AddCamera(Vec3(0, 2, -12), Vec3(0, 0, 0));
+    const MeshPtr meshes[] = {primitives::Box(), primitives::Box(Vec3(2)), primitives::Box(Vec3(3))};
+    auto mat = MakeMaterial(kBlue);
+    const int perMesh = 7;
+    // Object k sits at x = k / 1000 and y = its mesh.
+    for (int k = 0; k < 3 * perMesh; ++k) {
+        const int mesh = (k * 5 + k / 4) % 3;  // interleaved irregularly
+        GameObject* go = AddMesh("Box", nullptr, meshes[mesh], mat,
+                                 Vec3(0.001f * static_cast<float>(k), mesh, 0), Vec3(0.2f));
+        go->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+    }
+    engine.Frame(1.f / 60.f);
+    const FrameData& f = renderer.lastFrame();
+    for (const std::vector<Batch>* batches : {&f.cameras.at(0).opaque, &f.shadowCasters}) {
+        int seen = 0;
+        for (const Batch& b : *batches) {
+            const auto mesh = std::find_if(std::begin(meshes), std::end(meshes),
+                                           [&](const MeshPtr& m) { return m.get() == b.mesh; });
+            ASSERT_NE(mesh, std::end(meshes));
+            const float y = static_cast<float>(mesh - std::begin(meshes));
+            float lastX = -1;
+            for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+                const Vec4 at = f.instances.at(i).model[3];
+                EXPECT_EQ(at.y, y) << "an instance of another mesh";
+                EXPECT_GT(at.x, lastX) << "out of scene order";
+                lastX = at.x;
+            }
+            seen += static_cast<int>(b.instanceCount);
+        }
+        EXPECT_EQ(seen, 3 * perMesh);
+    }
+}
+
 // Tiny on screen the shared round meshes draw a coarser stand-in of the same size, in the camera
 // pass and in the shadow pass; larger, and for game code, they stay what they are.
 TEST(NullRendererTest, SmallRoundMeshesDrawTheirLowDetailStandIn) {
