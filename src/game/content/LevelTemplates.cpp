@@ -90,18 +90,27 @@ void ThemeMesh(GameObject& owner, GameObject* mesh, meshType type) {
     a->myMesh = mesh->GetComponent<MeshRenderer>();
 }
 
-/// The "+1" that pops above a new soldier and switches itself off.
-GameObject* MakePlusOne(Transform* parent) {
-    GameObject* fx = Node("Plus One", parent, {0, 1.3f, 0});
+/// The "+1" that pops above a new soldier and goes when its particles are gone: a template,
+/// made under a soldier the first time it shows.
+GameObject* MakePlusOne() {
+    GameObject* fx = Engine::Get().CreateTemplate("Plus One");
+    fx->transform()->SetLocalPosition({0, 1.3f, 0});
     auto* ps = fx->AddComponent<ParticleSystem>();
     particles::Puff(*ps);
     ps->startColors = {Color(1.f, 0.95f, 0.4f)};
     ps->startSize = {0.06f, 0.1f};
     ps->bursts = {{0.f, 4}};
     ps->simulationSpace = ParticleSimulationSpace::Local;
-    ps->stopAction = ParticleStopAction::Disable;
-    fx->SetActive(false);
+    ps->stopAction = ParticleStopAction::Destroy;
     return fx;
+}
+
+/// A mesh drawn by `bone` itself at a local offset and size, as a child object there would be.
+MeshRenderer* AddPart(Transform* bone, const MeshPtr& mesh, const MaterialPtr& mat, Vec3 pos, Vec3 scale) {
+    auto* r = bone->gameObject()->AddComponent<MeshRenderer>(mat);
+    r->SetMesh(mesh);
+    r->SetPlacement(pos, Quat(1, 0, 0, 0), scale);
+    return r;
 }
 
 struct SoldierParts {
@@ -124,20 +133,21 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     const MeshPtr capsule = Shared(PrimitiveType::Capsule);
     const MeshPtr sphere = Shared(PrimitiveType::Sphere);
     const MeshPtr box = Shared(PrimitiveType::Box);
-    GameObject* torso = AddMesh("Torso", rig.spine, capsule, body, {0, kTorsoLength * 0.5f, 0},
-                                {0.2f, kTorsoLength * 0.5f, 0.16f});
-    AddMesh("Head Mesh", rig.head, sphere, body, {0, kHeadRadius, 0}, Vec3(kHeadRadius * 2));
+    MeshRenderer* torso =
+        AddPart(rig.spine, capsule, body, {0, kTorsoLength * 0.5f, 0}, {0.2f, kTorsoLength * 0.5f, 0.16f});
+    AddPart(rig.head, sphere, body, {0, kHeadRadius, 0}, Vec3(kHeadRadius * 2));
     for (Transform* arm : {rig.armL, rig.armR})
-        AddMesh("Arm", arm, capsule, body, {0, -kArmLength * 0.5f, 0}, {0.08f, kArmLength * 0.5f, 0.08f});
+        AddPart(arm, capsule, body, {0, -kArmLength * 0.5f, 0}, {0.08f, kArmLength * 0.5f, 0.08f});
     for (Transform* leg : {rig.legL, rig.legR})
-        AddMesh("Leg", leg, capsule, body, {0, -kLegLength * 0.5f, 0}, {0.09f, kLegLength * 0.5f, 0.09f});
+        AddPart(leg, capsule, body, {0, -kLegLength * 0.5f, 0}, {0.09f, kLegLength * 0.5f, 0.09f});
 
     GameObject* sword = Node("Sword", rig.swordHand);
     auto* swordAnim = sword->AddComponent<Animator>();
     swordAnim->SetController(soldier::SwordController());
-    GameObject* blade =
-        AddMesh("Normal Sword", sword->transform(), box, c.steel, {0, -0.02f, 0.2f}, {0.03f, 0.05f, 0.42f});
+    const Vec3 bladeAt(0, -0.02f, 0.2f), bladeSize(0.03f, 0.05f, 0.42f);
     if (!isUnit) {
+        // The showcase moves its plain sword among the shop's models, so it keeps an object.
+        GameObject* blade = AddMesh("Normal Sword", sword->transform(), box, c.steel, bladeAt, bladeSize);
         // The showcase hangs every helmet here at once.
         GameObject* helmets = Node("Helmets", rig.head, {0, kHeadRadius, 0});
         auto* anim = root->AddComponent<Animator>();
@@ -156,6 +166,9 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
                 {0.03f, 0.06f, 0.03f}, {0, static_cast<float>(i) * 72.f, 45.f});
     }
     crown->SetActive(false);
+
+    // The plain sword is drawn by the sword object itself, so gear hides it by its renderer.
+    AddPart(sword->transform(), box, c.steel, bladeAt, bladeSize);
 
     auto* col = root->AddComponent<CapsuleCollider>();
     col->SetTrigger(true);
@@ -176,14 +189,14 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     auto* unit = root->AddComponent<Stickman>();
     unit->myNavMeshAgent = agent;
     unit->myAnimator = anim;
-    unit->myCharacterMesh = torso->GetComponent<MeshRenderer>();
+    unit->myCharacterMesh = torso;
     unit->mySword = swordAnim;
-    unit->myNormalSword = blade;
+    unit->myNormalSword = sword;
     unit->myHand = rig.swordHand;
     unit->crownPrefab = crown;
     unit->crownParent = rig.head;
     // The gear nodes are made when gear is first worn.
-    unit->plus1Effect = MakePlusOne(root->transform());
+    unit->plus1EffectPrefab = MakePlusOne();
     return {root, unit, {}};
 }
 

@@ -62,6 +62,7 @@ void Stickman::Visit(FieldVisitor& v) {
     v("crownPrefab", crownPrefab);
     v("crownParent", crownParent);
     v("plus1Effect", plus1Effect);
+    v("plus1EffectPrefab", plus1EffectPrefab);
     v("fakeShadow", fakeShadow);
     v("healthBar", healthBar);
     v("swordsParent", swordsParent);
@@ -133,12 +134,17 @@ void Stickman::StickManInit() {
                 mySword->SetTrigger("Idle");
             }
         }
-        if (plus1Effect) Destroy(plus1Effect.get());
+        DropPlus1Effect();
         return;
     }
     if (isIdleStickman) return;
     WeakHaptic();
-    if (isLeader && plus1Effect) Destroy(plus1Effect.get());
+    if (isLeader) DropPlus1Effect();
+}
+
+void Stickman::DropPlus1Effect() {
+    if (plus1Effect) Destroy(plus1Effect.get());
+    plus1EffectPrefab.Reset();
 }
 
 void Stickman::SetconnectedTroopHolder(Ref<TroopsHolder> holder) {
@@ -184,6 +190,11 @@ void Stickman::RemoveMoveListeners() {
 }
 
 void Stickman::MakePlus1Effect() {
+    if (!plus1Effect && plus1EffectPrefab) {
+        plus1Effect = Instantiate(*plus1EffectPrefab, transform());
+        plus1Effect->name = plus1EffectPrefab->name;
+        plus1EffectPrefab.Reset();
+    }
     if (plus1Effect) plus1Effect->SetActive(true);
 }
 

@@ -46,6 +46,9 @@ public:
     Ref<GameObject> crownPrefab;
     Ref<Transform> crownParent;
     Ref<GameObject> plus1Effect;
+    /// Shared by every soldier of a template: `plus1Effect` is made from it under the soldier the
+    /// first time it shows, once (most soldiers show it once, and it ends itself).
+    Ref<GameObject> plus1EffectPrefab;
     Ref<GameObject> fakeShadow;
     Ref<Image> healthBar;
     /// Gear is hung on these nodes. A soldier template may leave them unset: they are made on
@@ -178,6 +181,8 @@ public:
 
 private:
     void RemoveMoveListeners();
+    /// The effect and its template go for good (enemies and leaders never show it).
+    void DropPlus1Effect();
     void PlaySplash(DeathType deathType);
     Routine DelayedIdle(float delay);
     Routine WallApproach(Vec3 target, bool isSpecialRigidBodyWall, float speed);

@@ -1,7 +1,10 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/core/Log.h"
@@ -13,9 +16,6 @@ namespace tt {
 namespace {
 // A frame longer than this many loops of a state fires each event at most this often.
 constexpr int kMaxLoopsPerAdvance = 16;
-}  // namespace
-
-namespace {
 
 uint64_t HashBytes(const void* data, size_t size, uint64_t h = 1469598103934665603ull) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -23,60 +23,138 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t h = 14695981039346656
     return h;
 }
 
-// Poses evaluated in this frame, by everything they depend on: animators of one controller in the
-// same state at the same time (a marching army) evaluate it once. Pose functions are pure, so a
-// shared pose is the pose each would have made.
-class PoseCache {
-public:
-    struct Key {
-        const AnimatorController* controller;
-        uint64_t restHash;
-        int state;
-        float time;
-        int fromState;
-        float fromTime;
-        float weight;
-        bool operator==(const Key&) const = default;
-    };
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
-    const std::vector<BonePose>* Find(const Key& key, const std::vector<BonePose>& rest) {
-        Roll();
-        for (size_t i = 0; i < used_; ++i) {
-            const Entry& e = entries_[i];
-            if (e.key == key && e.rest.size() == rest.size() &&
-                std::memcmp(e.rest.data(), rest.data(), rest.size() * sizeof(BonePose)) == 0)
-                return &e.pose;
+}  // namespace
+
+/// The bones' local values when they were first bound, for one controller. Shared, read-only.
+struct Animator::RestPose {
+    std::shared_ptr<const AnimatorController> controller;
+    std::vector<BonePose> pose;
+    std::vector<bool> captured;  // bones missing at the first bind are captured when they appear
+    uint64_t serial = 0;         // never reused, unlike an address
+};
+
+namespace {
+
+using RestPose = Animator::RestPose;
+
+// Equal rest poses of one controller are one object, so that the pose cache can tell equal rests
+// apart by a number instead of comparing bones.
+class RestPool {
+public:
+    std::shared_ptr<const RestPose> Intern(RestPose&& r) {
+        uint64_t h = HashBytes(r.pose.data(), r.pose.size() * sizeof(BonePose),
+                               reinterpret_cast<uintptr_t>(r.controller.get()));
+        for (bool c : r.captured) h = (h ^ (c ? 1u : 2u)) * 1099511628211ull;
+        auto [first, last] = byHash_.equal_range(h);
+        for (auto it = first; it != last; ++it)
+            if (auto live = it->second.lock(); live && Same(*live, r)) return live;
+        r.serial = ++serial_;
+        auto made = std::make_shared<const RestPose>(std::move(r));
+        byHash_.emplace(h, made);
+        if (++sinceSweep_ > byHash_.size() / 2 + 64) {
+            sinceSweep_ = 0;
+            std::erase_if(byHash_, [](const auto& e) { return e.second.expired(); });
         }
-        return nullptr;
-    }
-    std::vector<BonePose>& Add(const Key& key, const std::vector<BonePose>& rest,
-                               std::shared_ptr<const AnimatorController> keep) {
-        // A few distinct poses a frame are the common case; past that, start over.
-        if (used_ == kMaxEntries) used_ = 0;
-        if (used_ == entries_.size()) entries_.emplace_back();
-        Entry& e = entries_[used_++];
-        e.key = key;
-        e.rest.assign(rest.begin(), rest.end());
-        e.keep = std::move(keep);
-        return e.pose;
+        return made;
     }
 
 private:
-    static constexpr size_t kMaxEntries = 64;
-    struct Entry {
-        Key key{};
-        std::vector<BonePose> rest, pose;
-        std::shared_ptr<const AnimatorController> keep;  // so no other controller takes its address
+    static bool Same(const RestPose& a, const RestPose& b) {
+        return a.controller == b.controller && a.captured == b.captured && a.pose.size() == b.pose.size() &&
+               std::memcmp(a.pose.data(), b.pose.data(), a.pose.size() * sizeof(BonePose)) == 0;
+    }
+    std::unordered_multimap<uint64_t, std::weak_ptr<const RestPose>> byHash_;
+    uint64_t serial_ = 0;
+    size_t sinceSweep_ = 0;
+};
+
+RestPool& Rests() {
+    static RestPool pool;
+    return pool;
+}
+
+// Poses evaluated in this frame, by everything they depend on: animators of one rest pose in the
+// same state at the same time (a marching army) evaluate it once. Pose functions are pure, so a
+// shared pose is the pose each would have made. Times compare by their bits, as the functions see them.
+class PoseCache {
+public:
+    struct Key {
+        uint64_t rest;
+        int state;
+        uint32_t time;
+        int fromState;
+        uint32_t fromTime;
+        uint32_t weight;
+        bool operator==(const Key&) const = default;
     };
+
+    /// The pose stored under `key` this frame, or an empty span.
+    std::span<const BonePose> Find(const Key& key, size_t bones) {
+        Roll();
+        if (entries_.empty()) return {};
+        for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
+            const int32_t e = slots_[i];
+            if (e < 0) return {};
+            const Entry& entry = entries_[static_cast<size_t>(e)];
+            if (entry.key == key) return {poses_.data() + entry.offset, bones};
+        }
+    }
+    /// Room for the pose of `key`, kept for the rest of the frame while there is room.
+    std::span<BonePose> Add(const Key& key, size_t bones) {
+        if (entries_.size() >= kMaxEntries) {
+            spill_.resize(bones);
+            return spill_;
+        }
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        size_t i = Hash(key) & mask_;
+        while (slots_[i] >= 0) i = (i + 1) & mask_;
+        slots_[i] = static_cast<int32_t>(entries_.size());
+        entries_.push_back({key, poses_.size()});
+        poses_.resize(poses_.size() + bones);
+        return {poses_.data() + poses_.size() - bones, bones};
+    }
+
+private:
+    // Past this many distinct poses in a frame, poses are made each time (a bound on memory).
+    static constexpr size_t kMaxEntries = 4096;
+    struct Entry {
+        Key key;
+        size_t offset;
+    };
+    static size_t Hash(const Key& k) {
+        uint64_t h = k.rest * 0x9E3779B97F4A7C15ull;
+        h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.state)) << 32 | k.time) * 0xC2B2AE3D27D4EB4Full;
+        h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.fromState)) << 32 | k.fromTime) *
+             0x165667B19E3779F9ull;
+        h ^= static_cast<uint64_t>(k.weight) * 0x27D4EB2F165667C5ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+    void Grow() {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), -1);
+        mask_ = slots_.size() - 1;
+        for (size_t e = 0; e < entries_.size(); ++e) {
+            size_t i = Hash(entries_[e].key) & mask_;
+            while (slots_[i] >= 0) i = (i + 1) & mask_;
+            slots_[i] = static_cast<int32_t>(e);
+        }
+    }
     void Roll() {
         if (frame_ == Time::frameCount) return;
         frame_ = Time::frameCount;
-        used_ = 0;
-        for (Entry& e : entries_) e.keep.reset();
+        if (entries_.empty()) return;
+        entries_.clear();
+        poses_.clear();
+        std::fill(slots_.begin(), slots_.end(), -1);
     }
     int frame_ = -1;
-    size_t used_ = 0;
     std::vector<Entry> entries_;
+    std::vector<int32_t> slots_;
+    size_t mask_ = 0;
+    std::vector<BonePose> poses_, spill_;
 };
 
 PoseCache& Cache() {
@@ -92,21 +170,33 @@ Animator::Animator(const Animator& o)
       speed(o.speed),
       updateMode(o.updateMode),
       rest_(o.rest_),
-      restCaptured_(o.restCaptured_),
-      restHash_(o.restHash_),
-      state_(o.state_),
-      time_(o.time_),
       enteredFresh_(o.enteredFresh_),
+      state_(o.state_),
       fromState_(o.fromState_),
+      time_(o.time_),
       fromTime_(o.fromTime_),
       blendElapsed_(o.blendElapsed_),
       blendDuration_(o.blendDuration_) {}
 
+void Animator::EnsureBound() {
+    if (!bound_) {
+        Bind();
+        return;
+    }
+    if (!controller || (rest_ && rest_->controller == controller)) return;
+    rest_.reset();
+    Bind();
+    Enter(controller->FindState(controller->defaultState), 0.f, 0.f);
+}
+
+bool Animator::HasState() const {
+    return controller && state_ >= 0 && static_cast<size_t>(state_) < controller->states.size();
+}
+
 void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     controller = std::move(c);
     bound_ = false;
-    rest_.clear();
-    restCaptured_.clear();
+    rest_.reset();
     Rebind();
 }
 
@@ -115,25 +205,39 @@ void Animator::Awake() {
 }
 
 void Animator::Bind() {
-    bones_.clear();
-    if (!controller) {
-        bound_ = true;
-        return;
-    }
+    oneBone_.Reset();
+    manyBones_.reset();
+    boneCount_ = 0;
+    bound_ = true;
+    if (!controller) return;
     const size_t n = controller->bones.size();
-    rest_.resize(n);
-    restCaptured_.resize(n, false);
+    boneCount_ = static_cast<uint32_t>(n);
+    if (n > 1) manyBones_ = std::make_unique<Ref<Transform>[]>(n);
+    Ref<Transform>* b = bones();
+    if (rest_ && rest_->controller != controller) rest_.reset();
+    bool fresh = !rest_;
     for (size_t i = 0; i < n; ++i) {
         const std::string& path = controller->bones[i];
         Transform* t = path.empty() ? transform() : transform()->Find(path);
-        bones_.emplace_back(t);
-        if (t && !restCaptured_[i]) {
-            rest_[i] = {t->localPosition(), t->localRotation()};
-            restCaptured_[i] = true;
-        }
+        b[i] = t;
+        if (t && !fresh && !rest_->captured[i]) fresh = true;
     }
-    restHash_ = HashBytes(rest_.data(), rest_.size() * sizeof(BonePose));
-    bound_ = true;
+    if (!fresh) return;
+    // Values captured before are kept: a rebind after the bones moved still poses from the rest.
+    RestPose r;
+    r.controller = controller;
+    if (rest_) {
+        r.pose = rest_->pose;
+        r.captured = rest_->captured;
+    }
+    r.pose.resize(n);
+    r.captured.resize(n, false);
+    for (size_t i = 0; i < n; ++i)
+        if (Transform* t = b[i].get(); t && !r.captured[i]) {
+            r.pose[i] = {t->localPosition(), t->localRotation()};
+            r.captured[i] = true;
+        }
+    rest_ = Rests().Intern(std::move(r));
 }
 
 void Animator::Rebind() {
@@ -165,7 +269,7 @@ void Animator::Enter(int state, float time, float blend) {
 
 void Animator::SetTrigger(std::string_view trigger) {
     if (!controller) return;
-    if (!bound_) Bind();
+    EnsureBound();
     int target = controller->FindTriggerTarget(trigger);
     if (target < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown trigger \"" + std::string(trigger) + "\"");
@@ -181,7 +285,7 @@ void Animator::SetTrigger(std::string_view trigger) {
 
 void Animator::Play(std::string_view state, float normalizedTime) {
     if (!controller) return;
-    if (!bound_) Bind();
+    EnsureBound();
     int s = controller->FindState(state);
     if (s < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown state \"" + std::string(state) + "\"");
@@ -193,7 +297,7 @@ void Animator::Play(std::string_view state, float normalizedTime) {
 
 void Animator::CrossFade(std::string_view state, float seconds) {
     if (!controller) return;
-    if (!bound_) Bind();
+    EnsureBound();
     int s = controller->FindState(state);
     if (s < 0) {
         Log::Info("Animator on " + gameObject()->name + ": unknown state \"" + std::string(state) + "\"");
@@ -203,7 +307,7 @@ void Animator::CrossFade(std::string_view state, float seconds) {
 }
 
 std::string_view Animator::currentStateName() const {
-    if (!controller || state_ < 0) return {};
+    if (!HasState()) return {};
     return controller->states[static_cast<size_t>(state_)].name;
 }
 
@@ -214,14 +318,15 @@ float Animator::NormalizedOf(const AnimatorState& s, float time) const {
 }
 
 float Animator::normalizedTime() const {
-    if (!controller || state_ < 0) return 0;
+    if (!HasState()) return 0;
     return NormalizedOf(controller->states[static_cast<size_t>(state_)], time_);
 }
 
 std::vector<Transform*> Animator::boundBones() {
-    if (!bound_) Bind();
+    EnsureBound();
     std::vector<Transform*> out;
-    for (auto& b : bones_) out.push_back(b.get());
+    Ref<Transform>* b = bones();
+    for (uint32_t i = 0; i < boneCount_; ++i) out.push_back(b[i].get());
     return out;
 }
 
@@ -231,11 +336,14 @@ void Animator::Update() {
 
 void Animator::Advance(float dt) {
     if (!controller || controller->states.empty()) return;
-    // An event receiver may swap the controller: keep this one alive until we are done.
-    std::shared_ptr<const AnimatorController> keep = controller;
-    if (!bound_) Bind();
+    EnsureBound();
     if (state_ < 0) ResetToDefaultState();
     if (state_ < 0) return;
+    const AnimatorController* playing = controller.get();
+    // An event receiver may swap the controller: keep this one alive until we are done. Only
+    // receivers run foreign code here, so states without events need no extra reference.
+    std::shared_ptr<const AnimatorController> keep;
+    if (!controller->states[static_cast<size_t>(state_)].events.empty()) keep = controller;
     const float scaled = dt * speed;
     const AnimatorState& s = controller->states[static_cast<size_t>(state_)];
     const float before = time_;
@@ -254,7 +362,8 @@ void Animator::Advance(float dt) {
     Apply();
     // Receivers may change the state (a trigger from an event): fire after posing.
     FireEvents(s, before, time_, fresh);
-    if (controller == keep && state_ == stateBefore && !s.loop && time_ >= s.length && !s.next.empty()) {
+    if (controller.get() == playing && state_ == stateBefore && !s.loop && time_ >= s.length &&
+        !s.next.empty()) {
         int next = controller->FindState(s.next);
         if (next >= 0) Enter(next, 0.f, s.nextBlend);
     }
@@ -287,38 +396,45 @@ void Animator::FireEvents(const AnimatorState& s, float from, float to, bool inc
 }
 
 void Animator::Apply() {
-    if (!controller || state_ < 0) return;
-    const size_t n = bones_.size();
+    if (!controller) return;
+    EnsureBound();
+    if (!HasState()) return;
+    const size_t n = boneCount_;
+    if (n == 0) return;
+    const RestPose& rest = *rest_;
     const bool blending = fromState_ >= 0 && blendDuration_ > 0;
     const float w = blending ? math::Clamp01(blendElapsed_ / blendDuration_) : 0.f;
-    const PoseCache::Key key{controller.get(),           restHash_, state_, time_, blending ? fromState_ : -1,
-                             blending ? fromTime_ : 0.f, w};
-    const std::vector<BonePose>* pose = Cache().Find(key, rest_);
-    if (!pose) {
-        static std::vector<BonePose> from;
-        auto sample = [&](int index, float time, std::vector<BonePose>& out) {
+    const PoseCache::Key key{
+        rest.serial, state_, Bits(time_), blending ? fromState_ : -1, Bits(blending ? fromTime_ : 0.f),
+        Bits(w)};
+    std::span<const BonePose> pose = Cache().Find(key, n);
+    if (pose.empty()) {
+        auto sample = [&](int index, float time, std::span<BonePose> out) {
             const AnimatorState& s = controller->states[static_cast<size_t>(index)];
-            out.assign(rest_.begin(), rest_.end());
+            std::copy(rest.pose.begin(), rest.pose.end(), out.begin());
             if (!s.pose) return;
-            PoseContext ctx{time, NormalizedOf(s, time), rest_};
+            PoseContext ctx{time, NormalizedOf(s, time), rest.pose};
             if (!s.loop) ctx.time = std::min(time, s.length);
             s.pose(ctx, out);
         };
-        std::vector<BonePose>& out = Cache().Add(key, rest_, controller);
+        std::span<BonePose> out = Cache().Add(key, n);
         sample(state_, time_, out);
         if (blending) {
+            static std::vector<BonePose> from;
+            from.resize(n);
             sample(fromState_, fromTime_, from);
             for (size_t i = 0; i < n; ++i) {
                 out[i].position = math::LerpUnclamped(from[i].position, out[i].position, w);
                 out[i].rotation = math::Slerp(from[i].rotation, out[i].rotation, w);
             }
         }
-        pose = &out;
+        pose = out;
     }
+    Ref<Transform>* b = bones();
     for (size_t i = 0; i < n; ++i) {
-        Transform* t = bones_[i].get();
+        Transform* t = b[i].get();
         if (!t) continue;
-        const BonePose& p = (*pose)[i];
+        const BonePose& p = pose[i];
         if (t->localPosition() != p.position) t->SetLocalPosition(p.position);
         if (t->localRotation() != p.rotation) t->SetLocalRotation(p.rotation);
     }

@@ -60,23 +60,33 @@ public:
     void Update() override;
     void Visit(FieldVisitor& v) override;
 
+    /// The bones' rest values, shared by animators with equal ones (defined with the animator).
+    struct RestPose;
+
 private:
     void Bind();
     void Enter(int state, float time, float blend);
     void Apply();
     void FireEvents(const AnimatorState& s, float from, float to, bool includeStart);
     float NormalizedOf(const AnimatorState& s, float time) const;
+    /// Binds when not bound; a controller assigned to the field since binds afresh and starts
+    /// its default state, as SetController does.
+    void EnsureBound();
+    bool HasState() const;
+    Ref<Transform>* bones() { return boneCount_ <= 1 ? &oneBone_ : manyBones_.get(); }
 
-    std::vector<Ref<Transform>> bones_;
-    std::vector<BonePose> rest_;
-    std::vector<bool> restCaptured_;
-    uint64_t restHash_ = 0;
+    // Per-soldier state stays small: the rest pose is shared by every animator with the same
+    // controller and rest (clones of one template), and one bone needs no allocation.
+    std::shared_ptr<const RestPose> rest_;
+    Ref<Transform> oneBone_;
+    std::unique_ptr<Ref<Transform>[]> manyBones_;
+    uint32_t boneCount_ = 0;
     bool bound_ = false;
+    bool enteredFresh_ = true;  // events at time 0 fire on the first advance
 
     int state_ = -1;
-    float time_ = 0;
-    bool enteredFresh_ = true;  // events at time 0 fire on the first advance
     int fromState_ = -1;
+    float time_ = 0;
     float fromTime_ = 0;
     float blendElapsed_ = 0;
     float blendDuration_ = 0;

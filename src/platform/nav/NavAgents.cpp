@@ -244,11 +244,15 @@ void NavSystem::Impl::PostPass(float dt) {
         a.simPos = V(ag->npos);
         if (c.updatePosition) {
             Transform* tf = c.transform();
-            if (glm::distance(tf->position(), a.simPos) > 1e-6f) tf->SetPosition(a.simPos);
+            // The world rotation does not depend on the local position: read both poses in one
+            // clean state, so moving and turning dirty the transform once.
+            const Vec3 was = tf->position();
+            const Quat facing = tf->rotation();
+            if (glm::distance(was, a.simPos) > 1e-6f) tf->SetPosition(a.simPos);
             const Vec3 v(ag->vel[0], 0, ag->vel[2]);
             if (c.updateRotation && glm::dot(v, v) > 1e-4f) {
                 const Quat want = math::LookRotation(glm::normalize(v));
-                tf->SetRotation(math::RotateTowards(tf->rotation(), want, c.angularSpeed * dt));
+                tf->SetRotation(math::RotateTowards(facing, want, c.angularSpeed * dt));
             }
             a.written = tf->position();
             a.writtenVersion = tf->version();

@@ -39,7 +39,7 @@ bool NavSystem::Impl::CrowdInUse() const {
 void NavSystem::Impl::Update(float dt) {
     const auto t0 = std::chrono::steady_clock::now();
     stats.pathIterations = 0;
-    stats.tilesRebuilt = 0;
+    stats.tilesRebuilt = stats.tilesReused = 0;
     SyncObstacles();
     Rebuild();
     if (crowd) {

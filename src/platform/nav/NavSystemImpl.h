@@ -91,6 +91,13 @@ struct NavSystem::Impl {
         int slot = -1;
         uint32_t serial = 0;
     };
+    // The last Recast build of one tile: everything it read, and the tile data it made before the
+    // mesh patched it (empty when it made none).
+    struct TileBuild {
+        std::vector<unsigned char> input;
+        std::vector<unsigned char> data;
+        bool valid = false;
+    };
 
     NavSystem* self = nullptr;
     Engine* engine = nullptr;
@@ -115,6 +122,9 @@ struct NavSystem::Impl {
     float yMin = 0.f, yMax = 0.f;
     std::vector<char> dirty;
     std::vector<int> dirtyList;
+    // Per tile of the grid; a bake of the same grid keeps them, so a level loaded again reuses them.
+    std::vector<TileBuild> builds;
+    std::vector<unsigned char> inputScratch;
 
     std::vector<Agent> agents;
     std::vector<int> freeAgents;

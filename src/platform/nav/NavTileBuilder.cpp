@@ -31,6 +31,19 @@ struct DetailDel {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
+template <class T>
+void Put(std::vector<unsigned char>& out, const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    out.insert(out.end(), p, p + sizeof v);
+}
+
+template <class T>
+void PutAll(std::vector<unsigned char>& out, const std::vector<T>& v) {
+    Put(out, v.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+    out.insert(out.end(), p, p + v.size() * sizeof(T));
+}
+
 int BorderCells(const NavMeshBuildSettings& s) {
     return static_cast<int>(std::ceil(s.agentRadius / s.cellSize)) + 3;
 }
@@ -53,6 +66,30 @@ float BorderWidth(const NavMeshBuildSettings& s) {
 void FreeTileData(TileData& t) {
     if (t.data) dtFree(t.data);
     t = {};
+}
+
+void BuildInput(std::vector<unsigned char>& out, const NavMeshBuildSettings& s,
+                const std::vector<const Geometry*>& geometry, const std::vector<const Carve*>& carves, int tx,
+                int ty, Vec3 tileMin, Vec3 tileMax) {
+    out.clear();
+    for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight})
+        Put(out, f);
+    Put(out, s.tileSize);
+    Put(out, tx);
+    Put(out, ty);
+    for (float f : {tileMin.x, tileMin.y, tileMin.z, tileMax.x, tileMax.y, tileMax.z}) Put(out, f);
+    Put(out, geometry.size());
+    for (const Geometry* g : geometry) {
+        Put(out, g->walkable);
+        PutAll(out, g->verts);
+        PutAll(out, g->tris);
+    }
+    Put(out, carves.size());
+    for (const Carve* c : carves) {
+        Put(out, c->hmin);
+        Put(out, c->hmax);
+        PutAll(out, c->verts);
+    }
 }
 
 TileData BuildTile(const NavMeshBuildSettings& s, const std::vector<const Geometry*>& geometry,

@@ -39,5 +39,10 @@ struct TileData {
 TileData BuildTile(const NavMeshBuildSettings& resolved, const std::vector<const Geometry*>& geometry,
                    const std::vector<const Carve*>& carves, int tx, int ty, Vec3 tileMin, Vec3 tileMax);
 void FreeTileData(TileData& t);
+/// Writes into `out` every value BuildTile reads for the same arguments. Recast is a pure function
+/// of these: equal bytes build byte-identical tile data.
+void BuildInput(std::vector<unsigned char>& out, const NavMeshBuildSettings& resolved,
+                const std::vector<const Geometry*>& geometry, const std::vector<const Carve*>& carves, int tx,
+                int ty, Vec3 tileMin, Vec3 tileMax);
 
 }  // namespace tt::nav

@@ -1,9 +1,11 @@
 #include "platform/nav/NavSystemImpl.h"
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 
@@ -95,9 +97,31 @@ void NavSystem::Impl::BuildTile(int tx, int tz) {
             carves.push_back(&o.carve);
     if (dtTileRef old = mesh->getTileRefAt(tx, tz, 0)) mesh->removeTile(old, nullptr, nullptr);
     ++stats.tilesRebuilt;
-    if (geom.empty()) return;
-    nav::TileData data = nav::BuildTile(resolved, geom, carves, tx, tz, Vec3(tmin.x, yMin, tmin.z),
-                                        Vec3(tmax.x, yMax, tmax.z));
+    TileBuild& last = builds[static_cast<size_t>(tz * tilesX + tx)];
+    if (geom.empty()) {
+        last = {};
+        return;
+    }
+    const Vec3 bmin(tmin.x, yMin, tmin.z), bmax(tmax.x, yMax, tmax.z);
+    nav::BuildInput(inputScratch, resolved, geom, carves, tx, tz, bmin, bmax);
+    nav::TileData data;
+    if (last.valid && last.input == inputScratch) {
+        ++stats.tilesReused;
+        if (last.data.empty()) return;
+        // The mesh links tiles by writing into their data, so it gets its own copy.
+        data.size = static_cast<int>(last.data.size());
+        data.data = static_cast<unsigned char*>(dtAlloc(last.data.size(), DT_ALLOC_PERM));
+        if (!data.data) return;
+        std::memcpy(data.data, last.data.data(), last.data.size());
+    } else {
+        data = nav::BuildTile(resolved, geom, carves, tx, tz, bmin, bmax);
+        last.valid = true;
+        last.input.swap(inputScratch);
+        if (data.data)
+            last.data.assign(data.data, data.data + data.size);
+        else
+            last.data.clear();
+    }
     if (!data.data) return;
     if (dtStatusFailed(mesh->addTile(data.data, data.size, DT_TILE_FREE_DATA, 0, nullptr)))
         nav::FreeTileData(data);
@@ -169,6 +193,9 @@ bool NavSystem::Impl::Bake() {
         return false;
     }
     dirty.assign(static_cast<size_t>(tilesX * tilesZ), 0);
+    // Builds of another grid sit at other indices; their inputs name their tile, so only the size
+    // must match.
+    builds.resize(static_cast<size_t>(tilesX * tilesZ));
     for (int z = 0; z < tilesZ; ++z)
         for (int x = 0; x < tilesX; ++x) BuildTile(x, z);
     query.reset(dtAllocNavMeshQuery());

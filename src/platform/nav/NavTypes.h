@@ -58,6 +58,7 @@ struct NavStats {
     int pendingPaths = 0;    // requests waiting for the path-finding budget
     int pathIterations = 0;  // A* iterations spent this frame
     int tilesRebuilt = 0;    // tiles rebuilt this frame
+    int tilesReused = 0;     // of those, tiles whose inputs were those of their last build: no Recast run
     double updateMs = 0.0;   // wall time of the last update, rebuilds included
 };
 

@@ -64,7 +64,7 @@ bool RenderSystem::InstanceOf(const MeshRenderer& r, const CameraView& view, Ins
                               Bounds& worldBounds) {
     const Mesh* mesh = r.mesh();
     if (!mesh || mesh->triangles().empty()) return false;
-    const Mat4& m = r.transform()->localToWorldMatrix();
+    const Mat4 m = r.localToWorldMatrix();
     worldBounds = mesh->bounds().Transformed(m);
     if (!view.frustum.Sphere(worldBounds.center, glm::length(worldBounds.extents))) {
         ++stats_.culled;

@@ -1,7 +1,12 @@
 #pragma once
-// Draws the mesh of the MeshFilter on its object with one material. Renderers that share a mesh
-// and blend mode are drawn together in one instanced draw call, whatever their colours.
+// Draws the mesh of the MeshFilter on its object (or a mesh of its own) with one material.
+// Renderers that share a mesh and blend mode are drawn together in one instanced draw call,
+// whatever their colours. A placement puts the mesh at an offset inside its object, so a mesh
+// that only needs its own offset and scale on a bone needs no child object.
 
+#include <memory>
+
+#include "platform/core/Math.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
@@ -36,8 +41,17 @@ public:
     const MaterialPtr& material();
     void SetMaterial(MaterialPtr m) { SetSharedMaterial(std::move(m)); }
 
-    /// The mesh of the MeshFilter on this object, or null.
+    /// The mesh set with SetMesh, else the mesh of the MeshFilter on this object, or null.
     Mesh* mesh() const;
+    /// Draws `m` whatever MeshFilter the object has (null: the MeshFilter's again).
+    void SetMesh(MeshPtr m) { ownMesh_ = std::move(m); }
+    /// Draws the mesh at TRS(position, rotation, scale) inside the object, as a child object with
+    /// that local pose would. Copies of this renderer share the placement.
+    void SetPlacement(Vec3 position, Quat rotation, Vec3 scale);
+    /// The placement's matrix, or null without one.
+    const Mat4* placement() const { return placement_.get(); }
+    /// The matrix the mesh is drawn with: the object's, times the placement when there is one.
+    Mat4 localToWorldMatrix() const;
     /// World-space box of the mesh.
     Bounds bounds() const;
 
@@ -51,6 +65,8 @@ private:
     MaterialPtr sharedMaterial_;
     bool ownsCopy_ = false;
     mutable Ref<MeshFilter> filter_;
+    MeshPtr ownMesh_;
+    std::shared_ptr<const Mat4> placement_;
 };
 
 }  // namespace tt

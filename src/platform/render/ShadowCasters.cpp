@@ -39,7 +39,7 @@ void RenderSystem::BuildShadows(const Camera* cam) {
         if (r->shadowCastingMode == ShadowCastingMode::Off) continue;
         const Mesh* mesh = r->mesh();
         if (!mesh || mesh->triangles().empty()) continue;
-        const Mat4& m = r->transform()->localToWorldMatrix();
+        const Mat4 m = r->localToWorldMatrix();
         Bounds wb = mesh->bounds().Transformed(m);
         if (!lightFrustum.Sphere(wb.center, glm::length(wb.extents))) continue;
         const float texelsAcross = 2.f * glm::length(wb.extents) / texel;

@@ -173,6 +173,47 @@ TEST(StickmanLeader, BecomingLeaderDuringThePopInEndsAtLeaderSize) {
     EXPECT_EQ(fresh->transform()->localScale(), fresh->GetOriginalScale() * 2.f);
 }
 
+// A template's shared effect is made under a soldier the first time it shows, once, and goes
+// with its particles; a leader and an enemy never make it.
+TEST(StickmanPlusOne, MadeOnFirstShowOnceAndGoneWithItsParticles) {
+    UnitWorld u;
+    GameObject* fx = u.w.engine.CreateTemplate("Plus One");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->bursts = {{0.f, 4}};
+    ps->duration = 0.1f;
+    ps->startLifetime = {0.2f, 0.2f};
+    ps->stopAction = ParticleStopAction::Destroy;
+    auto* model = u.w.soldierTemplate->GetComponent<Stickman>();
+    model->plus1Effect.Reset();
+    model->plus1EffectPrefab = fx;
+
+    u.w.train->AddByValue(1, 1);
+    Stickman* fresh = ArmyWorld::Troops(u.w.CarHolder(0)).back();
+    const Ref<GameObject> shown = fresh->plus1Effect;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->name, "Plus One");
+    EXPECT_EQ(shown->transform()->parent(), fresh->transform());
+    EXPECT_TRUE(shown->activeInHierarchy());
+    fresh->MakePlus1Effect();
+    EXPECT_EQ(fresh->plus1Effect, shown) << "shown once";
+    u.w.Frames(30);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(fresh->plus1Effect);
+    fresh->MakePlus1Effect();
+    EXPECT_FALSE(fresh->plus1Effect) << "not made again";
+
+    u.w.train->AddByValue(1, 1);
+    Stickman* leader = ArmyWorld::Troops(u.w.CarHolder(0)).back();
+    ASSERT_NE(leader, fresh);
+    leader->SetLeader();
+    Stickman* enemy = u.Unit("Enemy", ArmyWorld::At(3, 0), true);
+    u.w.Frames(2);
+    for (Stickman* s : {leader, enemy}) {
+        s->MakePlus1Effect();
+        EXPECT_FALSE(s->plus1Effect) << s->gameObject()->name;
+    }
+}
+
 TEST(StickmanTrainEvents, RunOnMoveAndIdleOnStop) {
     UnitWorld u;
     Stickman* s = u.Troop(0);

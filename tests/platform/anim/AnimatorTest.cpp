@@ -191,6 +191,59 @@ TEST_F(AnimatorFixture, RebindFindsMovedBonesAndResetsToTheDefault) {
     EXPECT_FALSE(animator->IsInTransition());
 }
 
+// Two bones, each shifted +1 along x from its rest: a recaptured rest would shift it twice.
+std::shared_ptr<AnimatorController> ShiftController() {
+    auto c = std::make_shared<AnimatorController>();
+    c->bones = {"Arm", "Leg"};
+    AnimatorState s;
+    s.name = "Shift";
+    s.pose = [](const PoseContext& ctx, std::span<BonePose> out) {
+        for (size_t i = 0; i < out.size(); ++i) out[i].position = ctx.rest[i].position + Vec3(1, 0, 0);
+    };
+    c->states = {s};
+    c->defaultState = "Shift";
+    return c;
+}
+
+TEST_F(AnimatorFixture, ABoneThatAppearsLaterIsPosedFromItsOwnRestAndTheOthersKeepTheirs) {
+    animator->SetController(ShiftController());
+    EXPECT_EQ(arm->localPosition(), Vec3(1, 1, 0));
+    Transform* leg = GameObject::Create("Leg", root->transform())->transform();
+    leg->SetLocalPosition({0, -1, 0});
+    animator->Rebind();
+    EXPECT_EQ(leg->localPosition(), Vec3(1, -1, 0));
+    EXPECT_EQ(arm->localPosition(), Vec3(1, 1, 0)) << "the arm's rest is the one first seen";
+
+    // A copy made before the leg existed has no rest for it until it finds one of its own.
+    GameObject* copy = Instantiate(*root);
+    copy->transform()->Find("Leg")->SetLocalPosition({0, -2, 0});
+    auto* copyAnimator = copy->GetComponent<Animator>();
+    copyAnimator->Rebind();
+    EXPECT_EQ(copy->transform()->Find("Leg")->localPosition(), Vec3(1, -1, 0)) << "the rest came along";
+    EXPECT_EQ(copy->transform()->Find("Arm")->localPosition(), Vec3(1, 1, 0));
+}
+
+TEST_F(AnimatorFixture, AControllerAssignedDirectlyIsBoundBeforeItPoses) {
+    // Straight to a pose, before anything bound the bones.
+    GameObject* other = GameObject::Create("Other");
+    Transform* otherArm = GameObject::Create("Arm", other->transform())->transform();
+    auto* direct = other->AddComponent<Animator>();
+    direct->controller = TestController();
+    direct->ResetToDefaultState();
+    EXPECT_NEAR(otherArm->localEulerAngles().z, 10, 1e-3f);
+
+    // A controller swapped under a bound animator, in a state the new one does not have, drives
+    // its own bones from their rest and starts its default state.
+    Transform* leg = GameObject::Create("Leg", root->transform())->transform();
+    animator->Play("Once");
+    animator->controller = ShiftController();
+    EXPECT_EQ(animator->currentStateName(), "");
+    animator->Advance(0.1f);
+    EXPECT_EQ(animator->currentStateName(), "Shift");
+    EXPECT_EQ(leg->localPosition(), Vec3(1, 0, 0));
+    EXPECT_EQ(arm->localPosition(), Vec3(1, 1, 0));
+}
+
 TEST_F(AnimatorFixture, AClonePlaysOnItsOwnBones) {
     animator->Play("B", 0.25f);
     GameObject* copy = Instantiate(*root);

@@ -80,6 +80,68 @@ TEST_F(NavMeshTest, RemovingATileAfterTheBakeRebuildsOnlyTheTilesAround) {
     EXPECT_LE(nav->stats().tilesRebuilt, 4) << "a patch, not a full bake of " << tilesBefore;
 }
 
+// Every vertex of every mesh triangle, in draw order: equal meshes give equal lists.
+std::vector<float> MeshTriangles(const NavSystem& nav) {
+    struct Recorder : NavDebugDraw {
+        std::vector<float> coords;
+        void DrawTriangle(Vec3 a, Vec3 b, Vec3 c, Color) override {
+            for (Vec3 p : {a, b, c}) coords.insert(coords.end(), {p.x, p.y, p.z});
+        }
+        void DrawLine(Vec3, Vec3, Color) override {}
+    } rec;
+    nav.DebugDraw(rec, true, false);
+    return rec.coords;
+}
+
+TEST_F(NavMeshTest, ATileBuiltFromTheInputsOfItsLastBuildIsReusedAndMatchesAFreshBake) {
+    auto addInput = [](NavSystem& n) {
+        n.AddBox({5, -0.1f, 5}, {5, 0.1f, 5});
+        n.AddBox({4, 0.5f, 6}, {0.5f, 0.5f, 1.5f}, math::Euler({0, 30, 0}), false);
+        n.AddBox({8, 0.2f, 2}, {1, 0.2f, 1});
+    };
+    addInput(*nav);
+    ASSERT_TRUE(nav->Bake());
+    const int built = nav->stats().tilesRebuilt;
+    EXPECT_EQ(nav->stats().tilesReused, 0);
+    const std::vector<float> first = MeshTriangles(*nav);
+    ASSERT_FALSE(first.empty());
+
+    ASSERT_TRUE(nav->Bake());
+    EXPECT_EQ(nav->stats().tilesRebuilt, 2 * built) << "still counted as rebuilt";
+    EXPECT_EQ(nav->stats().tilesReused, built) << "each tile's inputs are those of its last build";
+    EXPECT_EQ(MeshTriangles(*nav), first);
+
+    nav->AddBox({2, 0.3f, 2}, {0.3f, 0.3f, 0.3f}, Quat(1, 0, 0, 0), false);
+    engine->Frame(kDt);
+    const int patched = nav->stats().tilesRebuilt;
+    EXPECT_GT(patched, 0);
+    EXPECT_EQ(nav->stats().tilesReused, 0) << "the crate changed every tile it touches";
+    const std::vector<float> withCrate = MeshTriangles(*nav);
+    EXPECT_NE(withCrate, first);
+
+    NavMeshBuildSettings wider = nav->buildSettings();
+    wider.agentRadius = 0.35f;
+    nav->SetBuildSettings(wider);
+    nav->Rebuild();
+    EXPECT_EQ(nav->stats().tilesReused, 0) << "other settings, other inputs";
+    nav->SetBuildSettings(NavMeshBuildSettings{.agentRadius = 0.25f, .cellSize = 0.1f, .tileSize = 32});
+    nav->Rebuild();
+    EXPECT_EQ(MeshTriangles(*nav), withCrate);
+
+    // A system that never built these tiles makes the same meshes.
+    const NavMeshBuildSettings settings = nav->buildSettings();
+    nav.reset();
+    nav = NavSystem::Install(*engine);
+    nav->SetBuildSettings(settings);
+    addInput(*nav);
+    ASSERT_TRUE(nav->Bake());
+    EXPECT_EQ(nav->stats().tilesReused, 0);
+    EXPECT_EQ(MeshTriangles(*nav), first);
+    nav->AddBox({2, 0.3f, 2}, {0.3f, 0.3f, 0.3f}, Quat(1, 0, 0, 0), false);
+    nav->Rebuild();
+    EXPECT_EQ(MeshTriangles(*nav), withCrate);
+}
+
 TEST_F(NavMeshTest, ADestroyedTileObjectTakesItsFloorAway) {
     std::vector<GameObject*> tiles;
     for (int x = 0; x < 5; ++x) {
