@@ -5,6 +5,7 @@
 
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraExtension.h"
+#include "platform/core/KindOf.h"
 #include "platform/scene/GameObject.h"
 
 namespace tt {
@@ -64,7 +65,7 @@ Quat VirtualCamera::BindingRotation() const {
 void VirtualCamera::RunExtensions(CameraStage stage, CameraState& s, float dt) {
     std::vector<Ref<Component>> exts;
     for (auto& c : gameObject()->components())
-        if (dynamic_cast<CameraExtension*>(c.get())) exts.emplace_back(c.get());
+        if (IsKindOf<CameraExtension>(*c)) exts.emplace_back(c.get());
     for (auto& r : exts)
         if (Component* c = r.get(); c && c->isActiveAndEnabled())
             static_cast<CameraExtension*>(c)->PostPipelineStage(*this, stage, s, dt);

@@ -19,7 +19,9 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (!g0 || !g1 || !Layers::Collide(g0->layer, g1->layer)) {
         // Stale contacts of a pair whose layers stopped touching must not push any more.
         if (pair.m_algorithm) {
-            btManifoldArray manifolds;
+            // Such pairs come back every step while their layers stay apart: no allocation each time.
+            thread_local btManifoldArray manifolds;
+            manifolds.resize(0);
             pair.m_algorithm->getAllContactManifolds(manifolds);
             for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
         }

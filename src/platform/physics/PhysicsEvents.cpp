@@ -50,7 +50,8 @@ ColliderSlot* PhysicsWorld::Impl::LiveSlot(const Ref<Collider>& c, uint32_t regI
 }
 
 void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
-    std::vector<PairRecord> current;
+    std::vector<PairRecord>& current = pairScratch;
+    current.clear();
     std::sort(reposed.begin(), reposed.end());
     reposed.erase(std::unique(reposed.begin(), reposed.end()), reposed.end());
     if (Layers::matrixVersion() != pairMatrixVersion) {
@@ -102,62 +103,72 @@ void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
             ++i, ++j;
         }
     }
-    triggerPairs = std::move(current);
+    triggerPairs.swap(current);
 }
 
 void PhysicsWorld::Impl::FindContacts(PhysicsWorld* self) {
-    std::vector<ContactRecord> current;
+    // Most pairs go on touching from step to step and need only their key: the points are
+    // gathered for the pairs that start touching.
+    manifoldHits.clear();
+    const float reach = settings.contactDistance;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        ColliderSlot* s0 = nullptr;
-        ColliderSlot* s1 = nullptr;
-        ContactRecord rec;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (pt.getDistance() > settings.contactDistance) continue;
-            if (!s0) {
-                s0 = SlotOf(o0, pt.m_index0);
-                s1 = SlotOf(o1, pt.m_index1);
-                if (!s0 || !s1) break;
-            }
-            Vec3 mid = (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
-            rec.points.push_back({mid, ToVec(pt.m_normalWorldOnB), pt.getDistance(), pt.getAppliedImpulse()});
+            if (pt.getDistance() > reach) continue;
+            // The parts are those of the first point in reach.
+            ColliderSlot* s0 = SlotOf(m->getBody0(), pt.m_index0);
+            ColliderSlot* s1 = SlotOf(m->getBody1(), pt.m_index1);
+            if (s0 && s1) manifoldHits.push_back({PairKey(s0->regId, s1->regId), i, s0, s1});
+            break;
         }
-        if (!s0 || !s1 || rec.points.empty()) continue;
-        rec.pair = MakePair(*s0, *s1);
-        // The manifold's normal points from body 1 to body 0; keep it pointing at `a`.
-        if (rec.pair.regA != s0->regId)
-            for (auto& p : rec.points) p.normal = -p.normal;
-        auto velocityOf = [](const ColliderSlot* s) {
-            if (!s->body) return Vec3(0);
-            return s->body->kinematic ? ToVec(s->body->body->getLinearVelocity()) : s->body->impactVelocity;
-        };
-        bool aIs0 = rec.pair.regA == s0->regId;
-        rec.velocityA = velocityOf(aIs0 ? s0 : s1);
-        rec.velocityB = velocityOf(aIs0 ? s1 : s0);
-        current.push_back(std::move(rec));
     }
-    std::sort(current.begin(), current.end(),
-              [](const ContactRecord& x, const ContactRecord& y) { return x.pair.key < y.pair.key; });
-    // Several manifolds of one pair (compound parts) become one contact.
-    std::vector<ContactRecord> merged;
-    for (auto& c : current) {
-        if (!merged.empty() && merged.back().pair.key == c.pair.key)
-            merged.back().points.insert(merged.back().points.end(), c.points.begin(), c.points.end());
-        else
-            merged.push_back(std::move(c));
-    }
+    // Manifolds of one pair (compound parts) keep the order this sort gives them.
+    std::sort(manifoldHits.begin(), manifoldHits.end(),
+              [](const ManifoldHit& x, const ManifoldHit& y) { return x.key < y.key; });
+    keyScratch.clear();
     size_t j = 0;
-    for (auto& c : merged) {
-        while (j < contactPairs.size() && contactPairs[j].pair.key < c.pair.key) ++j;
-        bool known = j < contactPairs.size() && contactPairs[j].pair.key == c.pair.key;
-        if (!known && SlotAlive(c.pair.a, c.pair.regA, self) && SlotAlive(c.pair.b, c.pair.regB, self))
-            pendingCollisions.push_back(c);
+    for (size_t first = 0; first < manifoldHits.size();) {
+        const uint64_t key = manifoldHits[first].key;
+        size_t last = first + 1;
+        while (last < manifoldHits.size() && manifoldHits[last].key == key) ++last;
+        keyScratch.push_back(key);
+        while (j < contactKeys.size() && contactKeys[j] < key) ++j;
+        const bool known = j < contactKeys.size() && contactKeys[j] == key;
+        if (!known) {
+            const ManifoldHit& h = manifoldHits[first];
+            ContactRecord rec;
+            rec.pair = MakePair(*h.s0, *h.s1);
+            if (SlotAlive(rec.pair.a, rec.pair.regA, self) && SlotAlive(rec.pair.b, rec.pair.regB, self)) {
+                for (size_t e = first; e < last; ++e) {
+                    const ManifoldHit& part = manifoldHits[e];
+                    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(part.manifold);
+                    // The manifold's normal points from body 1 to body 0; keep it pointing at `a`.
+                    const float sign = rec.pair.regA != part.s0->regId ? -1.f : 1.f;
+                    for (int k = 0; k < m->getNumContacts(); ++k) {
+                        const btManifoldPoint& pt = m->getContactPoint(k);
+                        if (pt.getDistance() > reach) continue;
+                        Vec3 mid = (ToVec(pt.getPositionWorldOnA()) + ToVec(pt.getPositionWorldOnB())) * 0.5f;
+                        Vec3 normal = ToVec(pt.m_normalWorldOnB);
+                        if (sign < 0) normal = -normal;
+                        rec.points.push_back({mid, normal, pt.getDistance(), pt.getAppliedImpulse()});
+                    }
+                }
+                auto velocityOf = [](const ColliderSlot* s) {
+                    if (!s->body) return Vec3(0);
+                    return s->body->kinematic ? ToVec(s->body->body->getLinearVelocity())
+                                              : s->body->impactVelocity;
+                };
+                const bool aIs0 = rec.pair.regA == h.s0->regId;
+                rec.velocityA = velocityOf(aIs0 ? h.s0 : h.s1);
+                rec.velocityB = velocityOf(aIs0 ? h.s1 : h.s0);
+                pendingCollisions.push_back(std::move(rec));
+            }
+        }
+        first = last;
     }
-    contactPairs = std::move(merged);
+    contactKeys.swap(keyScratch);
 }
 
 void PhysicsWorld::DeliverEvents() {

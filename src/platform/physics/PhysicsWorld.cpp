@@ -192,7 +192,7 @@ void PhysicsWorld::Step(float dt) {
         std::count_if(m.active.begin(), m.active.end(), [](auto* s) { return s->isTrigger; }));
     st.bodies = static_cast<int>(m.bodies.size());
     st.triggerPairs = static_cast<int>(m.triggerPairs.size());
-    st.contactPairs = static_cast<int>(m.contactPairs.size());
+    st.contactPairs = static_cast<int>(m.contactKeys.size());
     st.steps += 1;
     st.queries = 0;
     st.stepMs = std::chrono::duration<double, std::milli>(t1 - t0).count();

@@ -190,11 +190,21 @@ struct PhysicsWorld::Impl final : TransformListener {
     std::vector<PairRecord> triggerPairs;  // sorted by key
     std::vector<uint32_t> reposed;         // slots with `reposed` set (maybe twice, maybe freed)
     uint32_t pairMatrixVersion = 0;        // of Layers' matrix at the last trigger search
-    std::vector<ContactRecord> contactPairs;
+    std::vector<uint64_t> contactKeys;     // pairs touching after the last step, sorted
     std::vector<PairRecord> pendingEnters, pendingExits;
     std::vector<ContactRecord> pendingCollisions;
 
     std::vector<ColliderSlot*> scratch;
+    // A touching manifold of the last step, before manifolds of one pair are merged.
+    struct ManifoldHit {
+        uint64_t key = 0;
+        int manifold = 0;
+        ColliderSlot* s0 = nullptr;  // of the manifold's body 0
+        ColliderSlot* s1 = nullptr;
+    };
+    std::vector<ManifoldHit> manifoldHits;
+    std::vector<uint64_t> keyScratch;
+    std::vector<PairRecord> pairScratch;
     PhysicsStats stats;
 
     explicit Impl(const PhysicsSettings& s);

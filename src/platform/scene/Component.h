@@ -99,14 +99,17 @@ private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool inEnabledState_ = false;  // OnEnable ran without a matching OnDisable
-    bool destroyed_ = false;
-    bool startQueued_ = false;
-    bool runnable_ = false;               // started, enabled, active, not being destroyed
-    int32_t listSlot_[3] = {-1, -1, -1};  // index in the engine's Update/LateUpdate/FixedUpdate lists
+    // The engine's record of where this component sits in its Update/LateUpdate/FixedUpdate
+    // lists; 0 while it is in none (most components override no frame hook).
+    uint32_t listRecord_ = 0;
+    // One byte of flags: every soldier carries dozens of components.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool inEnabledState_ : 1 = false;  // OnEnable ran without a matching OnDisable
+    bool destroyed_ : 1 = false;
+    bool startQueued_ : 1 = false;
+    bool runnable_ : 1 = false;  // started, enabled, active, not being destroyed
 };
 
 }  // namespace tt

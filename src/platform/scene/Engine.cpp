@@ -183,20 +183,39 @@ void Engine::RunLateUpdate() {
 
 void Engine::RegisterCallbacks(Component* c) {
     const uint8_t mask = c->FrameCallbacks();
-    for (int k = 0; k < 3; ++k)
+    if (mask == 0) return;
+    TT_ASSERT(c->listRecord_ == 0, "a component joins the frame lists once");
+    uint32_t record;
+    if (!freeListRecords_.empty()) {
+        record = freeListRecords_.back();
+        freeListRecords_.pop_back();
+    } else {
+        record = static_cast<uint32_t>(listRecords_.size());
+        listRecords_.emplace_back();
+    }
+    ListRecord& r = listRecords_[record];
+    for (int k = 0; k < 3; ++k) {
+        r.slot[k] = -1;
         if (mask & (1 << k)) {
-            c->listSlot_[k] = static_cast<int32_t>(lists_[k].size());
+            r.slot[k] = static_cast<int32_t>(lists_[k].size());
             lists_[k].push_back(c);
         }
+    }
+    c->listRecord_ = record;
 }
 
 void Engine::UnregisterCallbacks(Component* c) {
-    for (int k = 0; k < 3; ++k)
-        if (c->listSlot_[k] >= 0) {
-            lists_[k][static_cast<size_t>(c->listSlot_[k])] = nullptr;
-            c->listSlot_[k] = -1;
-            behavioursDirty_ = true;
-        }
+    if (const uint32_t record = c->listRecord_) {
+        ListRecord& r = listRecords_[record];
+        for (int k = 0; k < 3; ++k)
+            if (r.slot[k] >= 0) {
+                lists_[k][static_cast<size_t>(r.slot[k])] = nullptr;
+                r.slot[k] = -1;
+                behavioursDirty_ = true;
+            }
+        c->listRecord_ = 0;
+        freeListRecords_.push_back(record);
+    }
     c->runnable_ = false;
 }
 
@@ -232,9 +251,9 @@ GameObject* Engine::CreateTemplate(std::string name, Transform* parent) {
 void Engine::Adopt(std::unique_ptr<GameObject> go) {
     GameObject* raw = go.get();
     raw->inWorld_ = true;
-    raw->worldSlot_ = objects_.size();
+    raw->worldSlot_ = static_cast<uint32_t>(objects_.size());
     objects_.push_back(std::move(go));
-    if (raw->tag_ != "Untagged") tagIndex_[raw->tag_].push_back(raw);
+    if (raw->tag_ != 0) tagIndex_[raw->tag()].push_back(raw);
 }
 
 void Engine::IndexTag(GameObject* go, const std::string& oldTag) {
@@ -242,7 +261,7 @@ void Engine::IndexTag(GameObject* go, const std::string& oldTag) {
         auto it = tagIndex_.find(oldTag);
         if (it != tagIndex_.end()) std::erase(it->second, go);
     }
-    if (go->tag_ != "Untagged") tagIndex_[go->tag_].push_back(go);
+    if (go->tag_ != 0) tagIndex_[go->tag()].push_back(go);
 }
 
 void Engine::OnComponentAttached(Component* c) {
@@ -325,10 +344,11 @@ void Engine::FlushDestroyed() {
     behavioursDirty_ = false;
     for (int k = 0; k < 3; ++k) {
         std::erase(lists_[k], nullptr);
-        for (size_t i = 0; i < lists_[k].size(); ++i) lists_[k][i]->listSlot_[k] = static_cast<int32_t>(i);
+        for (size_t i = 0; i < lists_[k].size(); ++i)
+            listRecords_[lists_[k][i]->listRecord_].slot[k] = static_cast<int32_t>(i);
     }
     std::erase(objects_, nullptr);
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = i;
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = static_cast<uint32_t>(i);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -387,8 +407,8 @@ void Engine::DestroyNow(GameObject* root) {
     }
     for (GameObject* go : subtree) {
         for (auto& c : go->components_) UnregisterCallbacks(c.get());
-        if (go->tag_ != "Untagged") {
-            auto it = tagIndex_.find(go->tag_);
+        if (go->tag_ != 0) {
+            auto it = tagIndex_.find(go->tag());
             if (it != tagIndex_.end()) std::erase(it->second, go);
         }
         go->inWorld_ = false;

@@ -121,6 +121,13 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Per-frame lists (Update, LateUpdate, FixedUpdate) in creation order; nulls compacted at frame end.
     std::vector<Component*> lists_[3];
+    // A component's index in each of lists_ (-1: not in it), kept here so that components with
+    // no frame hook carry none; record 0 is the "in no list" value.
+    struct ListRecord {
+        int32_t slot[3] = {-1, -1, -1};
+    };
+    std::vector<ListRecord> listRecords_{ListRecord{}};
+    std::vector<uint32_t> freeListRecords_;
     std::vector<Ref<Component>> pendingStart_;
     std::unordered_map<std::string, std::vector<GameObject*>> tagIndex_;
     struct Pending {

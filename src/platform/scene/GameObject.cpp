@@ -1,5 +1,8 @@
 #include "platform/scene/GameObject.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "platform/core/Assert.h"
 #include "platform/scene/Engine.h"
 
@@ -16,10 +19,33 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return Engine::Get().CreateObject(std::move(name), parent);
 }
 
+namespace {
+struct TagTable {
+    std::deque<std::string> names{"Untagged"};  // a deque: tag() hands out references
+    std::unordered_map<std::string, uint32_t> numbers{{"Untagged", 0}};
+};
+TagTable& Tags() {
+    // Leaked on purpose, like the pools: objects may outlive static destruction at exit.
+    static auto* table = new TagTable();
+    return *table;
+}
+}  // namespace
+
+const std::string& GameObject::TagName(uint32_t tag) {
+    return Tags().names[tag];
+}
+
+uint32_t GameObject::InternTag(const std::string& tag) {
+    TagTable& t = Tags();
+    auto [it, added] = t.numbers.try_emplace(tag, static_cast<uint32_t>(t.names.size()));
+    if (added) t.names.push_back(tag);
+    return it->second;
+}
+
 void GameObject::SetTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
+    if (tag == this->tag()) return;
+    std::string old = this->tag();
+    tag_ = InternTag(tag);
     if (inWorld_) Engine::Get().IndexTag(this, old);
 }
 

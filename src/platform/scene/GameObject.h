@@ -35,9 +35,9 @@ public:
     std::string name;
     int layer = 0;
 
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return TagName(tag_); }
     void SetTag(std::string tag);
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    bool CompareTag(std::string_view t) const { return tag() == t; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -117,17 +117,21 @@ private:
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
     void RefreshActive(bool parentActive);
+    /// The tag behind an interned number; 0 is "Untagged".
+    static const std::string& TagName(uint32_t tag);
+    static uint32_t InternTag(const std::string& tag);
 
-    std::string tag_ = "Untagged";
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
-    bool destroyRequested_ = false;
-    bool dontDestroyOnLoad_ = false;
-    bool isTemplate_ = false;
-    bool inWorld_ = false;  // registered with the engine's root list / tag index
-    size_t worldSlot_ = 0;  // index in the engine's object list
+    // Ordered so that nothing pads: a soldier is some twenty objects.
+    uint32_t tag_ = 0;  // interned: the same few tags are shared by thousands of objects
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t worldSlot_ = 0;  // index in the engine's object list
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = true;
+    bool destroyRequested_ : 1 = false;
+    bool dontDestroyOnLoad_ : 1 = false;
+    bool isTemplate_ : 1 = false;
+    bool inWorld_ : 1 = false;  // registered with the engine's root list / tag index
 };
 
 }  // namespace tt

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/PagedArray.h"
 #include "platform/core/SlotTable.h"
 
 namespace tt {
@@ -23,13 +24,16 @@ struct ObjectId {
 class Object;
 
 namespace detail {
-/// The slot table behind handles; inline so that resolving a handle costs a load and a compare.
-struct ObjectSlot {
+/// The slot table behind handles; inline so that resolving a handle costs two loads and a compare.
+/// Twelve bytes a slot: thousands of soldiers make tens of thousands of objects.
+struct [[gnu::packed, gnu::aligned(4)]] ObjectSlot {
     Object* object = nullptr;
-    uint32_t generation = 1;
-    bool inUse = false;
+    uint32_t generation : 31 = 1;
+    uint32_t inUse : 1 = 0;
 };
-using ObjectTable = SlotTable<ObjectSlot>;
+static_assert(sizeof(ObjectSlot) == 12);
+// Pages of 4,096 slots, up to 16.7 million objects: growing never copies the table.
+using ObjectTable = SlotTable<ObjectSlot, PagedArray<ObjectSlot, 4096, 4096>>;
 // Constant-initialised, so objects made during static start-up find it ready.
 constinit inline ObjectTable gObjects;
 }  // namespace detail

@@ -8,11 +8,32 @@
 
 namespace tt {
 
+namespace {
+// Few transforms have a listener (those of colliders and agents), so theirs live here.
+struct ListenerRecord {
+    TransformListener* listener = nullptr;
+    uint32_t cookie = 0;
+};
+std::vector<ListenerRecord>& ListenerRecords() {
+    // Leaked on purpose, like the pools: transforms may outlive static destruction at exit.
+    static auto* records = new std::vector<ListenerRecord>(1);
+    return *records;
+}
+std::vector<uint32_t>& FreeListenerRecords() {
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
+}
+}  // namespace
+
 Transform::Transform(const Transform& o)
     : Component(o),
       localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
       localScale_(o.localScale_) {}
+
+Transform::~Transform() {
+    if (listenerRecord_) SetListener(nullptr);
+}
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -112,14 +133,39 @@ void Transform::MarkDirty() {
     if (dirty_) return;
     dirty_ = true;
     ++version_;
-    if (listener_) listener_->OnTransformChanged(listenerCookie_);
+    if (listenerRecord_) {
+        const ListenerRecord& r = ListenerRecords()[listenerRecord_];
+        r.listener->OnTransformChanged(r.cookie);
+    }
     for (Transform* c : children_) c->MarkDirty();
 }
 
+TransformListener* Transform::listener() const {
+    return listenerRecord_ ? ListenerRecords()[listenerRecord_].listener : nullptr;
+}
+
 void Transform::SetListener(TransformListener* listener, uint32_t cookie) {
-    TT_ASSERT(!listener || !listener_ || listener_ == listener, "a transform has one listener");
-    listener_ = listener;
-    listenerCookie_ = cookie;
+    TT_ASSERT(!listener || !listenerRecord_ || this->listener() == listener, "a transform has one listener");
+    std::vector<ListenerRecord>& records = ListenerRecords();
+    if (!listener) {
+        if (listenerRecord_) {
+            records[listenerRecord_] = {};
+            FreeListenerRecords().push_back(listenerRecord_);
+            listenerRecord_ = 0;
+        }
+        return;
+    }
+    if (!listenerRecord_) {
+        std::vector<uint32_t>& free = FreeListenerRecords();
+        if (!free.empty()) {
+            listenerRecord_ = free.back();
+            free.pop_back();
+        } else {
+            listenerRecord_ = static_cast<uint32_t>(records.size());
+            records.emplace_back();
+        }
+    }
+    records[listenerRecord_] = {listener, cookie};
 }
 
 void Transform::UpdateWorld() const {
@@ -128,11 +174,9 @@ void Transform::UpdateWorld() const {
         parent_->UpdateWorld();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
-        worldPosition_ = Vec3(parent_->worldMatrix_ * Vec4(localPosition_, 1.f));
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
-        worldPosition_ = localPosition_;
     }
     worldMatrix_ = parent_ ? parent_->worldMatrix_ * math::TRS(localPosition_, localRotation_, localScale_)
                            : math::TRS(localPosition_, localRotation_, localScale_);
@@ -154,7 +198,7 @@ void Transform::SetLocalScale(Vec3 s) {
 
 Vec3 Transform::position() const {
     UpdateWorld();
-    return worldPosition_;
+    return parent_ ? Vec3(parent_->worldMatrix_ * Vec4(localPosition_, 1.f)) : localPosition_;
 }
 Quat Transform::rotation() const {
     UpdateWorld();

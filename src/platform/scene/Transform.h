@@ -29,6 +29,7 @@ public:
     Transform() = default;
     // Copies only the local values; hierarchy is rebuilt by whoever clones.
     Transform(const Transform& o);
+    ~Transform() override;
 
     Transform* parent() const { return parent_; }
     Transform* root();
@@ -96,7 +97,7 @@ public:
     }
     /// One listener per transform (null to stop); it is not copied with the transform.
     void SetListener(TransformListener* listener, uint32_t cookie = 0);
-    TransformListener* listener() const { return listener_; }
+    TransformListener* listener() const;
 
     void Visit(FieldVisitor& v) override;
 
@@ -106,20 +107,21 @@ private:
     void MarkDirty();
     void UpdateWorld() const;
 
+    // Ordered so that the flag sits in the base's tail padding and nothing else pads: a soldier
+    // is some twenty transforms. What MarkDirty reads comes first.
+    mutable bool dirty_ = true;
+    uint32_t version_ = 0;
+    uint32_t listenerRecord_ = 0;  // index of (listener, cookie) in a side table; 0 for none
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
-
-    mutable bool dirty_ = true;
-    mutable Vec3 worldPosition_{0};
+    // The world position is not kept: it is the parent's matrix applied to the local position,
+    // the very product the cache would hold.
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
     mutable Mat4 worldMatrix_{1};
-    uint32_t version_ = 0;
-    uint32_t listenerCookie_ = 0;
-    TransformListener* listener_ = nullptr;
 };
 
 }  // namespace tt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/KindOf.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -25,20 +26,29 @@ namespace tt {
 namespace {
 std::vector<UiSystem*> gSystems;
 
-bool IsPassive(const Component* c) {
-    return dynamic_cast<const Transform*>(c) || dynamic_cast<const RectTransform*>(c) ||
-           dynamic_cast<const Graphic*>(c) || dynamic_cast<const Outline*>(c) ||
-           dynamic_cast<const Canvas*>(c) || dynamic_cast<const CanvasScaler*>(c) ||
-           dynamic_cast<const RectMask2D*>(c);
+// What the routing needs to know of a component's class.
+enum : uint8_t { kPassive = 1, kButton = 2, kScrollRect = 4 };
+struct RoutingTag {};
+
+uint8_t RoutingKind(const Component& c) {
+    return ByDynamicType<RoutingTag>(c, [](const Component& x) -> uint8_t {
+        const Component* p = &x;
+        const bool passive = dynamic_cast<const Transform*>(p) || dynamic_cast<const RectTransform*>(p) ||
+                             dynamic_cast<const Graphic*>(p) || dynamic_cast<const Outline*>(p) ||
+                             dynamic_cast<const Canvas*>(p) || dynamic_cast<const CanvasScaler*>(p) ||
+                             dynamic_cast<const RectMask2D*>(p);
+        return (passive ? kPassive : 0) | (dynamic_cast<const Button*>(p) ? kButton : 0) |
+               (dynamic_cast<const ScrollRect*>(p) ? kScrollRect : 0);
+    });
 }
 
 bool TakesKind(const Component* c, bool drag) {
-    if (IsPassive(c) || !c->isActiveAndEnabled()) return false;
+    const uint8_t kind = RoutingKind(*c);
+    if ((kind & kPassive) || !c->isActiveAndEnabled()) return false;
     // Only components that override a hook of this kind take the event, so a child without
     // handlers never swallows its button's press.
     if ((c->PointerCallbacks() & (drag ? 2 : 1)) == 0) return false;
-    if (drag) return dynamic_cast<const Button*>(c) == nullptr;
-    return dynamic_cast<const ScrollRect*>(c) == nullptr;
+    return (kind & (drag ? kButton : kScrollRect)) == 0;
 }
 
 // Screen bounding box of an element, as a clip rectangle.
@@ -88,8 +98,8 @@ GameObject* UiSystem::pressed() const {
     return pressedNow_ ? pressTarget_.get() : nullptr;
 }
 
-std::vector<Canvas*> UiSystem::RootCanvases() const {
-    std::vector<Canvas*> roots;
+void UiSystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* c : Canvas::All())
         if (c->isActiveAndEnabled() && !c->gameObject()->isDestroyed() && c->isRootCanvas())
             roots.push_back(c);
@@ -105,14 +115,14 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
     // buffer, unlike std::stable_sort.
     for (size_t i = 1; i < roots.size(); ++i)
         for (size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
-    return roots;
 }
 
 void UiSystem::Layout() {
     ++layoutCount_;
     laidOut_.clear();
     skippedScratch_.clear();
-    for (Canvas* c : RootCanvases()) {
+    CollectRootCanvases(rootsScratch_);
+    for (Canvas* c : rootsScratch_) {
         c->FitScreen(Screen::width, Screen::height);
         EnsureRectTransform(c->gameObject())->SyncSubtree(&skippedScratch_);
         laidOut_.push_back(c->id());
@@ -132,7 +142,8 @@ bool UiSystem::IsLayoutCurrent() const {
     if (drawnFrame_ != Time::frameCount - 1 || laidOutWidth_ != Screen::width ||
         laidOutHeight_ != Screen::height)
         return false;
-    const std::vector<Canvas*> roots = RootCanvases();
+    std::vector<Canvas*>& roots = rootsScratch_;
+    CollectRootCanvases(roots);
     if (roots.size() != laidOut_.size()) return false;
     for (size_t i = 0; i < roots.size(); ++i)
         if (roots[i]->id() != laidOut_[i]) return false;
@@ -143,7 +154,9 @@ std::vector<UiSystem::Item> UiSystem::CollectItems(bool screenOnly) {
     std::vector<Item> items;
     const Camera* cam = nullptr;
     bool camLooked = false;
-    for (Canvas* canvas : RootCanvases()) {
+    std::vector<Canvas*> roots;
+    CollectRootCanvases(roots);
+    for (Canvas* canvas : roots) {
         UiDrawContext ctx;
         if (canvas->renderMode == CanvasRenderMode::WorldSpace) {
             if (screenOnly) continue;
@@ -168,8 +181,9 @@ std::vector<UiSystem::Item> UiSystem::CollectItems(bool screenOnly) {
             if (auto* nested = go->GetComponent<Canvas>(); nested && nested != canvas && !nested->enabled())
                 continue;
             for (auto& comp : go->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->isActiveAndEnabled())
-                    items.push_back({g, f.clip, canvas});
+                if (IsKindOf<Graphic>(*comp))
+                    if (auto* g = static_cast<Graphic*>(comp.get()); g->isActiveAndEnabled())
+                        items.push_back({g, f.clip, canvas});
             Vec4 childClip = f.clip;
             if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->enabled()) {
                 ctx.clip = Vec4(0);

@@ -89,7 +89,8 @@ private:
         const Canvas* canvas;
     };
     std::vector<Item> CollectItems(bool screenOnly);
-    std::vector<Canvas*> RootCanvases() const;
+    // The root canvases in drawing order, into `roots` (cleared first).
+    void CollectRootCanvases(std::vector<Canvas*>& roots) const;
     // Whether the last layout, done in the frame before this one, still fits this frame.
     bool IsLayoutCurrent() const;
     // Lays out again the hidden panels the last layout left alone that are shown now.
@@ -97,6 +98,8 @@ private:
     std::vector<ObjectId> laidOut_;
     std::vector<Ref<RectTransform>> hiddenAtLayout_;
     std::vector<RectTransform*> skippedScratch_;
+    // Reused by each layout and layout check, so a frame allocates no list of canvases.
+    mutable std::vector<Canvas*> rootsScratch_;
     int laidOutWidth_ = 0, laidOutHeight_ = 0, drawnFrame_ = -2, layoutCount_ = 0;
     enum class Kind { Press, Drag };
     static GameObject* FindReceiver(GameObject* hit, Kind kind);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/PagedArray.h"
 #include "platform/core/SlotTable.h"
 
 using namespace tt;
@@ -15,6 +16,13 @@ namespace {
 struct Item {
     uint32_t generation = 1;
     bool inUse = false;
+    int value = -1;
+};
+
+// The object table's layout: a narrower generation and the in-use flag share one word.
+struct [[gnu::packed, gnu::aligned(4)]] PackedItem {
+    uint32_t generation : 31 = 1;
+    uint32_t inUse : 1 = 0;
     int value = -1;
 };
 
@@ -31,7 +39,8 @@ Handle Make(Table& t, int value) {
 
 template <class Table>
 class SlotTableTest : public ::testing::Test {};
-using Tables = ::testing::Types<SlotTable<Item>, StableSlotTable<Item, 4>>;
+using Tables = ::testing::Types<SlotTable<Item>, StableSlotTable<Item, 4>,
+                                SlotTable<PackedItem, PagedArray<PackedItem, 4, 64>>>;
 TYPED_TEST_SUITE(SlotTableTest, Tables);
 
 TYPED_TEST(SlotTableTest, AFreedHandleNeverResolvesAgainAndItsIndexComesBackClean) {
@@ -64,16 +73,25 @@ TYPED_TEST(SlotTableTest, AFreedHandleNeverResolvesAgainAndItsIndexComesBackClea
 TYPED_TEST(SlotTableTest, AWrappedGenerationSkipsZero) {
     TypeParam t;
     const uint32_t i = t.Acquire();
-    t[i].generation = std::numeric_limits<uint32_t>::max();
+    // Down from zero: the largest value the field holds, whatever its width.
+    t[i].generation = 0;
+    --t[i].generation;
+    ASSERT_GT(t[i].generation, std::numeric_limits<uint32_t>::max() / 4);
     t.Release(i);
     EXPECT_EQ(t[i].generation, 1u);
     EXPECT_EQ(t.Find(i, 0), nullptr);
 }
 
-TEST(StableSlotTableTest, SlotsKeepTheirAddressWhileTheTableGrows) {
-    StableSlotTable<Item, 4> t;
+template <class Table>
+class StableTableTest : public ::testing::Test {};
+using StableTables =
+    ::testing::Types<StableSlotTable<Item, 4>, SlotTable<PackedItem, PagedArray<PackedItem, 4, 64>>>;
+TYPED_TEST_SUITE(StableTableTest, StableTables);
+
+TYPED_TEST(StableTableTest, SlotsKeepTheirAddressWhileTheTableGrows) {
+    TypeParam t;
     const Handle first = Make(t, 7);
-    Item* at = t.Find(first.index, first.generation);
+    auto* at = t.Find(first.index, first.generation);
     std::vector<Handle> more;
     for (int i = 0; i < 50; ++i) more.push_back(Make(t, i));
     EXPECT_EQ(t.Find(first.index, first.generation), at);

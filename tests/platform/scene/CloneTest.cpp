@@ -91,9 +91,15 @@ TEST_F(CloneTest, LiveObjectsServeAsTemplatesAndCopiesKeepActiveFlag) {
     h->label = "geared";
     GameObject* child = GameObject::Create("sword", live->transform());
     child->SetActive(false);
+    child->SetTag("Blade");
     GameObject* copy = Instantiate(*live);
     EXPECT_EQ(copy->GetComponent<Holder>()->label, "geared");
-    EXPECT_FALSE(copy->transform()->GetChild(0)->gameObject()->activeSelf());
+    GameObject* copiedChild = copy->transform()->GetChild(0)->gameObject();
+    EXPECT_FALSE(copiedChild->activeSelf());
+    EXPECT_EQ(copiedChild->tag(), "Blade");
+    EXPECT_EQ(copy->tag(), "Untagged");
+    copiedChild->SetActive(true);
+    EXPECT_EQ(FindWithTag("Blade"), copiedChild) << "the copy is in the tag index under its tag";
     GameObject* off = engine.CreateTemplate("off");
     off->SetActive(false);
     off->AddComponent<Holder>();

@@ -247,6 +247,32 @@ TEST_F(SceneTest, DestroyingAComponentKeepsTheObject) {
     EXPECT_TRUE(Ref<GameObject>(go));
 }
 
+TEST_F(SceneTest, FrameListsStayRightWhileComponentsComeAndGo) {
+    Probe* a = Make("a");
+    Probe* b = Make("b");
+    Probe* c = Make("c");
+    Probe* d = Make("d");
+    engine.Frame(0.f);
+    Destroy(b->gameObject());
+    Destroy(c);
+    engine.Frame(0.f);  // the lists are compacted at the end of this frame
+    Probe* e = Make("e");
+    Probe* f = Make("f");
+    Destroy(a);
+    engine.Frame(0.f);
+    Destroy(e);
+    engine.Frame(0.f);
+    log.clear();
+    engine.Frame(0.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"d.Update", "f.Update", "d.LateUpdate", "f.LateUpdate"}));
+    Destroy(d);
+    Destroy(f->gameObject());
+    engine.Frame(0.f);
+    log.clear();
+    engine.Frame(0.f);
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(SceneTest, FindWithTagSkipsInactiveAndDestroyed) {
     GameObject* a = GameObject::Create("a");
     GameObject* b = GameObject::Create("b");

@@ -126,6 +126,30 @@ TEST_F(TransformTest, ListenerHearsTheFirstChangeAfterEachRead) {
     EXPECT_EQ(listener.heard, std::vector<uint32_t>{8});
 }
 
+TEST_F(TransformTest, ListenersOfManyTransformsKeepTheirOwnCookiesThroughRemovalAndReuse) {
+    RecordingListener first, second;
+    std::vector<Transform*> t;
+    for (int i = 0; i < 4; ++i) {
+        t.push_back(GameObject::Create("t")->transform());
+        t.back()->SetListener(&first, static_cast<uint32_t>(10 + i));
+    }
+    t[1]->SetListener(nullptr);
+    engine.Destroy(t[2]->gameObject());
+    engine.FlushDestroyed();
+    engine.Frame(0.f);
+    Transform* late = GameObject::Create("late")->transform();
+    late->SetListener(&second, 99);
+    EXPECT_EQ(t[3]->listener(), &first);
+    EXPECT_EQ(late->listener(), &second);
+    EXPECT_EQ(t[1]->listener(), nullptr);
+    for (Transform* x : {t[0], t[1], t[3], late}) {
+        (void)x->position();
+        x->SetLocalPosition({1, 2, 3});
+    }
+    EXPECT_EQ(first.heard, (std::vector<uint32_t>{10, 13}));
+    EXPECT_EQ(second.heard, std::vector<uint32_t>{99});
+}
+
 TEST_F(TransformTest, VersionMovesWithEveryPoseChangeSinceItWasRead) {
     Transform* p = GameObject::Create("p")->transform();
     Transform* c = GameObject::Create("c", p)->transform();
