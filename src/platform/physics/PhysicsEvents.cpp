@@ -76,7 +76,7 @@ void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
     for (uint32_t index : reposed) {
         ColliderSlot* s = SlotAt(index);
         if (!s || !s->reposed || s->go->isDestroyed()) continue;
-        grid.Query(s->shape.aabbMin, s->shape.aabbMax, Layers::CollisionMask(s->layer), [&](uint32_t id) {
+        auto consider = [&](uint32_t id) {
             ColliderSlot* o = &slots[id];
             if (o == s || o->go == s->go || (!s->isTrigger && !o->isTrigger)) return;
             if (o->reposed && o->regId < s->regId) return;  // found from o's side
@@ -84,7 +84,13 @@ void PhysicsWorld::Impl::FindTriggerPairs(PhysicsWorld* self) {
             if (!shapes::Overlap(s->shape, o->shape)) return;
             if (o->go->isDestroyed()) return;
             current.push_back(MakePair(*s, *o));
-        });
+        };
+        // A solid collider pairs with triggers only.
+        const LayerMask layers = Layers::CollisionMask(s->layer);
+        if (s->isTrigger)
+            grid.Query(s->shape.aabbMin, s->shape.aabbMax, layers, consider);
+        else
+            grid.QueryTriggers(s->shape.aabbMin, s->shape.aabbMax, layers, consider);
     }
     for (uint32_t index : reposed)
         if (ColliderSlot* s = SlotAt(index)) s->reposed = false;

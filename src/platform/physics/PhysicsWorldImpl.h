@@ -247,7 +247,7 @@ struct PhysicsWorld::Impl final : TransformListener {
     // 0..31, which touches nothing, under none: queries still look at it in case it changes).
     void File(ColliderSlot& s) {
         s.layer = s.go->layer;
-        grid.Set(s.index, s.shape.aabbMin, s.shape.aabbMax, s.layer);
+        grid.Set(s.index, s.shape.aabbMin, s.shape.aabbMax, s.layer, s.isTrigger);
         if (!s.reposed) {
             s.reposed = true;
             reposed.push_back(s.index);

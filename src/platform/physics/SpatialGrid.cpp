@@ -39,7 +39,7 @@ void SpatialGrid::GrowTable() {
     }
 }
 
-void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer) {
+void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer, bool trigger) {
     if (layer < 0 || layer >= kLayerCount) layer = kNoLayer;
     if (id >= items_.size()) {
         items_.resize(id + 1);
@@ -53,7 +53,7 @@ void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer) {
     bool big = static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxCellsPerItem;
     const auto l = static_cast<uint8_t>(layer);
     if (it.live) {
-        if (l == it.layer) {
+        if (l == it.layer && trigger == it.trigger) {
             if (big && it.big) return;
             if (!big && !it.big && x0 == at.x0 && x1 == at.x1 && z0 == at.z0 && z1 == at.z1) return;
         }
@@ -63,6 +63,7 @@ void SpatialGrid::Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer) {
         ++liveCount_;
     }
     it.layer = l;
+    it.trigger = trigger;
     it.big = big;
     at.x0 = x0, at.x1 = x1, at.z0 = z0, at.z1 = z1;
     Link(id, it, at);
@@ -76,10 +77,10 @@ void SpatialGrid::Remove(uint32_t id) {
     --liveCount_;
 }
 
-std::vector<uint32_t>& SpatialGrid::ListOf(Cell& cell, uint32_t layer) {
+std::vector<uint32_t>& SpatialGrid::ListOf(Cell& cell, uint32_t layer, bool trigger) {
     for (Bucket& b : cell)
-        if (b.layer == layer) return b.ids;
-    cell.push_back(Bucket{layer, {}});
+        if (b.layer == layer && b.trigger == trigger) return b.ids;
+    cell.push_back(Bucket{layer, trigger, {}});
     return cell.back().ids;
 }
 
@@ -91,18 +92,18 @@ void SpatialGrid::NextStamp() {
 }
 
 void SpatialGrid::Link(uint32_t id, Item& it, Place& at) {
-    ++layerCounts_[it.layer];
-    occupied_ |= uint64_t{1} << it.layer;
+    ++layerCounts_[it.trigger][it.layer];
+    occupied_[it.trigger] |= uint64_t{1} << it.layer;
     at.places.clear();
     if (it.big) {
-        auto& list = ListOf(big_, it.layer);
+        auto& list = ListOf(big_, it.layer, it.trigger);
         at.places.push_back(static_cast<uint32_t>(list.size()));
         list.push_back(id);
         return;
     }
     for (int x = at.x0; x <= at.x1; ++x)
         for (int z = at.z0; z <= at.z1; ++z) {
-            auto& list = ListOf(CellAt(Key(x, z)), it.layer);
+            auto& list = ListOf(CellAt(Key(x, z)), it.layer, it.trigger);
             at.places.push_back(static_cast<uint32_t>(list.size()));
             list.push_back(id);
         }
@@ -124,7 +125,7 @@ void SpatialGrid::TakeOut(std::vector<uint32_t>& list, uint32_t place, int cellX
 
 void SpatialGrid::Unlink(uint32_t id, Item& it, Place& at) {
     if (it.big) {
-        auto& list = ListOf(big_, it.layer);
+        auto& list = ListOf(big_, it.layer, it.trigger);
         TT_ASSERT(list[at.places[0]] == id, "grid item out of place");
         TakeOut(list, at.places[0], 0, 0);
     } else {
@@ -133,14 +134,14 @@ void SpatialGrid::Unlink(uint32_t id, Item& it, Place& at) {
             for (int z = at.z0; z <= at.z1; ++z) {
                 Cell* c = FindCell(Key(x, z));
                 TT_ASSERT(c != nullptr, "grid item missing from its cell");
-                auto& list = ListOf(*c, it.layer);
+                auto& list = ListOf(*c, it.layer, it.trigger);
                 TT_ASSERT(at.places[k] < list.size() && list[at.places[k]] == id, "grid item out of place");
                 TakeOut(list, at.places[k], x, z);
                 ++k;
                 // Empty cells stay: a crowd crossing them would otherwise reallocate them every step.
             }
     }
-    if (--layerCounts_[it.layer] == 0) occupied_ &= ~(uint64_t{1} << it.layer);
+    if (--layerCounts_[it.trigger][it.layer] == 0) occupied_[it.trigger] &= ~(uint64_t{1} << it.layer);
 }
 
 }  // namespace tt

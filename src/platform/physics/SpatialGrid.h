@@ -6,7 +6,8 @@
 // cells (each item knows its place in every cell list); a query costs the cells it covers.
 // Items wider than kMaxCellsPerItem cells (floors) are kept in per-layer lists that every query scans.
 // An item on a layer outside 0..31 is filed under kNoLayer: no layer mask finds it, the query
-// without a mask does.
+// without a mask does. Triggers are kept apart from solid items of the same layer, so a search
+// for the triggers near a solid item never walks the solid crowd around it.
 
 #include <cmath>
 #include <cstdint>
@@ -28,37 +29,43 @@ public:
 
     float cellSize() const { return cellSize_; }
     /// Adds or moves item `id` (ids are small dense integers chosen by the caller) and files it
-    /// under `layer` (kNoLayer when outside 0..kLayerCount-1).
-    void Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer = 0);
+    /// under `layer` (kNoLayer when outside 0..kLayerCount-1), as a trigger or not.
+    void Set(uint32_t id, Vec3 aabbMin, Vec3 aabbMax, int layer = 0, bool trigger = false);
     void Remove(uint32_t id);
     bool Contains(uint32_t id) const { return id < items_.size() && items_[id].live; }
     /// The layer `id` is filed under (maybe kNoLayer); -1 when it is not in the grid.
     int LayerOf(uint32_t id) const { return Contains(id) ? static_cast<int>(items_[id].layer) : -1; }
+    bool IsTrigger(uint32_t id) const { return Contains(id) && items_[id].trigger; }
     /// The layers 0..31 holding at least one item.
-    LayerMask occupied() const { return LayerMask(static_cast<uint32_t>(occupied_)); }
+    LayerMask occupied() const { return LayerMask(static_cast<uint32_t>(occupied_[0] | occupied_[1])); }
 
     /// Calls f(id) once for every item filed under one of `layers` whose box overlaps
     /// [aabbMin, aabbMax]; order unspecified. f must not change the grid.
     template <class F>
     void Query(Vec3 aabbMin, Vec3 aabbMax, LayerMask layers, F&& f) {
-        QueryGroups(aabbMin, aabbMax, layers.value, f);
+        QueryGroups(aabbMin, aabbMax, {layers.value, layers.value}, f);
+    }
+    /// The same for the triggers only.
+    template <class F>
+    void QueryTriggers(Vec3 aabbMin, Vec3 aabbMax, LayerMask layers, F&& f) {
+        QueryGroups(aabbMin, aabbMax, {0, layers.value}, f);
     }
     /// The same for every item, whatever its layer.
     template <class F>
     void Query(Vec3 aabbMin, Vec3 aabbMax, F&& f) {
-        QueryGroups(aabbMin, aabbMax, kEveryGroup, f);
+        QueryGroups(aabbMin, aabbMax, {kEveryGroup, kEveryGroup}, f);
     }
 
     /// Calls f(id) once for every item filed under one of `layers` in a cell that the segment a-b
     /// crosses (seen from above). f must not change the grid.
     template <class F>
     void QuerySegment(Vec3 a, Vec3 b, LayerMask layers, F&& f) {
-        QuerySegmentGroups(a, b, layers.value, f);
+        QuerySegmentGroups(a, b, {layers.value, layers.value}, f);
     }
     /// The same for every item, whatever its layer.
     template <class F>
     void QuerySegment(Vec3 a, Vec3 b, F&& f) {
-        QuerySegmentGroups(a, b, kEveryGroup, f);
+        QuerySegmentGroups(a, b, {kEveryGroup, kEveryGroup}, f);
     }
 
     size_t itemCount() const { return liveCount_; }
@@ -67,11 +74,17 @@ public:
 private:
     // One bit per layer and one for kNoLayer.
     static constexpr uint64_t kEveryGroup = (uint64_t{1} << (kNoLayer + 1)) - 1;
+    // Groups of solid items ([0]) and of triggers ([1]).
+    struct Groups {
+        uint64_t of[2];
+        bool Has(bool trigger, uint32_t layer) const { return (of[trigger] >> layer) & 1u; }
+    };
+    Groups Wanted(Groups g) const { return {{g.of[0] & occupied_[0], g.of[1] & occupied_[1]}}; }
 
     template <class F>
-    void QueryGroups(Vec3 aabbMin, Vec3 aabbMax, uint64_t groups, F& f) {
-        const uint64_t wanted = groups & occupied_;
-        if (!wanted) return;
+    void QueryGroups(Vec3 aabbMin, Vec3 aabbMax, Groups groups, F& f) {
+        const Groups wanted = Wanted(groups);
+        if (!(wanted.of[0] | wanted.of[1])) return;
         NextStamp();
         auto visit = [&](uint32_t id) {
             Item& it = items_[id];
@@ -87,7 +100,7 @@ private:
         if (static_cast<int64_t>(x1 - x0 + 1) * (z1 - z0 + 1) > kMaxQueryCells) {
             // A huge query: scanning every item is cheaper than walking empty cells.
             for (uint32_t id = 0; id < items_.size(); ++id)
-                if (items_[id].live && (wanted >> items_[id].layer) & 1u) visit(id);
+                if (items_[id].live && wanted.Has(items_[id].trigger, items_[id].layer)) visit(id);
             return;
         }
         for (int x = x0; x <= x1; ++x)
@@ -97,9 +110,9 @@ private:
     }
 
     template <class F>
-    void QuerySegmentGroups(Vec3 a, Vec3 b, uint64_t groups, F& f) {
-        const uint64_t wanted = groups & occupied_;
-        if (!wanted) return;
+    void QuerySegmentGroups(Vec3 a, Vec3 b, Groups groups, F& f) {
+        const Groups wanted = Wanted(groups);
+        if (!(wanted.of[0] | wanted.of[1])) return;
         NextStamp();
         auto visit = [&](uint32_t id) {
             if (items_[id].stamp == stamp_) return;
@@ -145,6 +158,7 @@ private:
         uint8_t layer = 0;
         bool live = false;
         bool big = false;
+        bool trigger = false;
     };
     // What only moves read.
     struct Place {
@@ -153,18 +167,19 @@ private:
         // (one entry in big_ when big), so leaving a crowded cell needs no search.
         std::vector<uint32_t> places;
     };
-    // The items of one layer in one cell.
+    // The items of one layer and kind in one cell.
     struct Bucket {
         uint32_t layer = 0;
+        bool trigger = false;
         std::vector<uint32_t> ids;
     };
     // A cell holds few layers: a short list beats a table of kLayerCount lists.
     using Cell = std::vector<Bucket>;
 
     template <class V>
-    static void ForEach(Cell& cell, uint64_t wanted, V& visit) {
+    static void ForEach(Cell& cell, const Groups& wanted, V& visit) {
         for (Bucket& b : cell)
-            if ((wanted >> b.layer) & 1u)
+            if (wanted.Has(b.trigger, b.layer))
                 for (uint32_t id : b.ids) visit(id);
     }
     int CellOf(float v) const { return static_cast<int>(std::floor(v * invCell_)); }
@@ -185,7 +200,7 @@ private:
     }
     Cell& CellAt(uint64_t key);
     void GrowTable();
-    static std::vector<uint32_t>& ListOf(Cell& cell, uint32_t layer);
+    static std::vector<uint32_t>& ListOf(Cell& cell, uint32_t layer, bool trigger);
     void NextStamp();
     void Link(uint32_t id, Item& it, Place& at);
     void Unlink(uint32_t id, Item& it, Place& at);
@@ -201,8 +216,8 @@ private:
     std::vector<uint32_t> tableCells_;
     uint32_t tableBits_ = 0;
     Cell big_;
-    uint32_t layerCounts_[kNoLayer + 1] = {};
-    uint64_t occupied_ = 0;
+    uint32_t layerCounts_[2][kNoLayer + 1] = {};
+    uint64_t occupied_[2] = {};
     uint32_t stamp_ = 0;
     size_t liveCount_ = 0;
 };

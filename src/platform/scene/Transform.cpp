@@ -191,6 +191,10 @@ void Transform::SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
     MarkDirty();
 }
+void Transform::SetLocalRotationNormalized(Quat q) {
+    localRotation_ = q;
+    MarkDirty();
+}
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
     MarkDirty();

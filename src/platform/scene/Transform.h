@@ -52,6 +52,9 @@ public:
     void SetLocalPosition(Vec3 p);
     Quat localRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q);
+    /// SetLocalRotation for a rotation already normalised as it would normalise it
+    /// (glm::normalize): stores `q` as given, for writers that normalise one value for many.
+    void SetLocalRotationNormalized(Quat q);
     Vec3 localScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
     Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }

@@ -1,5 +1,6 @@
-// The query grid against a plain scan of every box, through moves, layer changes (also to layers
-// outside 0..31), removals and reused ids, with items from a point to wider than the big-item limit.
+// The query grid against a plain scan of every box, through moves, layer and kind changes (also to
+// layers outside 0..31), removals and reused ids, with items from a point to wider than the
+// big-item limit.
 
 #include "platform/physics/SpatialGrid.h"
 
@@ -17,6 +18,7 @@ struct Item {
     bool live = false;
     Vec3 min{0}, max{0};
     int layer = 0;
+    bool trigger = false;
     int Filed() const { return layer >= 0 && layer < kLayerCount ? layer : SpatialGrid::kNoLayer; }
 };
 
@@ -66,7 +68,9 @@ TEST(SpatialGrid, MatchesAPlainScanThroughMovesLayerChangesAndRemovals) {
         it.min = c - half;
         it.max = c + half;
     };
-    auto put = [&](uint32_t id) { grid.Set(id, items[id].min, items[id].max, items[id].layer); };
+    auto put = [&](uint32_t id) {
+        grid.Set(id, items[id].min, items[id].max, items[id].layer, items[id].trigger);
+    };
 
     for (int round = 0; round < 4000; ++round) {
         const auto id = static_cast<uint32_t>(rng() % items.size());
@@ -77,6 +81,7 @@ TEST(SpatialGrid, MatchesAPlainScanThroughMovesLayerChangesAndRemovals) {
             case 2:  // placed anew on any of four layers
                 randomBox(it);
                 it.layer = SomeLayer(rng);
+                it.trigger = rng() % 2 == 0;
                 it.live = true;
                 put(id);
                 break;
@@ -90,9 +95,10 @@ TEST(SpatialGrid, MatchesAPlainScanThroughMovesLayerChangesAndRemovals) {
                 }
                 put(id);
                 break;
-            case 5:  // maybe another layer, same place
+            case 5:  // maybe another layer or kind, same place
                 if (!it.live) break;
                 it.layer = SomeLayer(rng);
+                if (rng() % 3 == 0) it.trigger = !it.trigger;
                 put(id);
                 break;
             case 6:
@@ -112,26 +118,33 @@ TEST(SpatialGrid, MatchesAPlainScanThroughMovesLayerChangesAndRemovals) {
             if (x.live) occupied |= x.Filed() < kLayerCount ? 1u << x.layer : 0u, ++live;
         ASSERT_EQ(grid.occupied().value, occupied);
         ASSERT_EQ(grid.itemCount(), live);
-        for (uint32_t i = 0; i < items.size(); ++i)
+        for (uint32_t i = 0; i < items.size(); ++i) {
             ASSERT_EQ(grid.LayerOf(i), items[i].live ? items[i].Filed() : -1) << "item " << i;
+            ASSERT_EQ(grid.IsTrigger(i), items[i].live && items[i].trigger) << "item " << i;
+        }
 
-        // A box query reports exactly the live boxes on the mask that overlap it, once each, and
-        // without a mask every live box that overlaps it; one in ten covers more cells than the
-        // walk limit.
+        // A box query reports exactly the live boxes on the mask that overlap it, once each (the
+        // triggers among them when asked for triggers), and without a mask every live box that
+        // overlaps it; one in ten covers more cells than the walk limit.
         Vec3 c(uni(-25, 25), uni(-3, 3), uni(-25, 25));
         Vec3 half = round % 100 == 0 ? Vec3(80, 1, 80) : Vec3(uni(0, 4), uni(0, 2), uni(0, 4));
-        std::vector<uint32_t> found, expected, foundAll, expectedAll;
+        std::vector<uint32_t> found, expected, foundAll, expectedAll, foundTriggers, expectedTriggers;
         grid.Query(c - half, c + half, mask, [&](uint32_t i) { found.push_back(i); });
         grid.Query(c - half, c + half, [&](uint32_t i) { foundAll.push_back(i); });
+        grid.QueryTriggers(c - half, c + half, mask, [&](uint32_t i) { foundTriggers.push_back(i); });
         for (uint32_t i = 0; i < items.size(); ++i) {
             if (!items[i].live || !BoxesOverlap(items[i], c - half, c + half)) continue;
             expectedAll.push_back(i);
-            if (mask.Contains(items[i].layer)) expected.push_back(i);
+            if (!mask.Contains(items[i].layer)) continue;
+            expected.push_back(i);
+            if (items[i].trigger) expectedTriggers.push_back(i);
         }
         std::sort(found.begin(), found.end());
         std::sort(foundAll.begin(), foundAll.end());
+        std::sort(foundTriggers.begin(), foundTriggers.end());
         ASSERT_EQ(found, expected) << "round " << round;
         ASSERT_EQ(foundAll, expectedAll) << "round " << round;
+        ASSERT_EQ(foundTriggers, expectedTriggers) << "round " << round;
 
         // A segment reports every live box on the mask it crosses, once each, and nothing off the
         // mask; without a mask, any layer will do.
