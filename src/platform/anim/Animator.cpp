@@ -418,6 +418,18 @@ void Animator::Apply() {
     const PoseCache::Key key{
         rest.serial, state_, Bits(time_), blending ? fromState_ : -1, Bits(blending ? fromTime_ : 0.f),
         Bits(w)};
+    // Bones lie far apart in memory: ask for them (their first lines, where the local values
+    // are) now, so that they arrive while the pose is made.
+    constexpr size_t kFetched = 16;
+    Transform* fetched[kFetched];
+    Ref<Transform>* b = bones();
+    const size_t ahead = std::min(n, kFetched);
+    for (size_t i = 0; i < ahead; ++i) {
+        const char* t = reinterpret_cast<const char*>(fetched[i] = b[i].get());
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+        __builtin_prefetch(t + 128);
+    }
     PoseCache::Pose pose = Cache().Find(key);
     if (!pose.bones) {
         auto sample = [&](int index, float time, std::span<BonePose> out) {
@@ -442,9 +454,8 @@ void Animator::Apply() {
         }
         for (size_t i = 0; i < n; ++i) pose.units[i] = glm::normalize(out[i].rotation);
     }
-    Ref<Transform>* b = bones();
     for (size_t i = 0; i < n; ++i) {
-        Transform* t = b[i].get();
+        Transform* t = i < ahead ? fetched[i] : b[i].get();
         if (!t) continue;
         const BonePose& p = pose.bones[i];
         if (t->localPosition() != p.position) t->SetLocalPosition(p.position);
