@@ -125,10 +125,8 @@ void Stickman::StickManInit() {
         if (mySword) {
             if (transform()->parent()) {
                 mySword->SetEnabled(false);
-                if (myHand) {
-                    mySword->transform()->SetParent(myHand.get(), true);
-                    mySword->transform()->SetLocalScale(Vec3(1));
-                }
+                HoldSwordInHand();
+                if (myHand) mySword->transform()->SetLocalScale(Vec3(1));
             } else {
                 mySword->ResetToDefaultState();
                 mySword->SetTrigger("Idle");
@@ -904,7 +902,8 @@ void Stickman::AddRemoveCustomRb(bool val) {
 void Stickman::HoldSwordInHand() {
     if (!mySword) return;
     mySword->SetEnabled(false);
-    if (myHand) mySword->transform()->SetParent(myHand.get(), true);
+    // A sword animated on the hand itself stays where it is.
+    if (myHand && mySword->transform() != myHand.get()) mySword->transform()->SetParent(myHand.get(), true);
 }
 
 void Stickman::Celebrate() {
