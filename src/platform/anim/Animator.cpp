@@ -92,30 +92,39 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    /// The pose stored under `key` this frame, or an empty span.
-    std::span<const BonePose> Find(const Key& key, size_t bones) {
+    /// A pose and its rotations normalised as the bones store them.
+    struct Pose {
+        BonePose* bones = nullptr;
+        Quat* units = nullptr;
+    };
+
+    /// The pose stored under `key` this frame, or one with null pointers.
+    Pose Find(const Key& key) {
         Roll();
         if (entries_.empty()) return {};
         for (size_t i = Hash(key) & mask_;; i = (i + 1) & mask_) {
             const int32_t e = slots_[i];
             if (e < 0) return {};
             const Entry& entry = entries_[static_cast<size_t>(e)];
-            if (entry.key == key) return {poses_.data() + entry.offset, bones};
+            if (entry.key == key) return {poses_.data() + entry.offset, units_.data() + entry.offset};
         }
     }
     /// Room for the pose of `key`, kept for the rest of the frame while there is room.
-    std::span<BonePose> Add(const Key& key, size_t bones) {
+    Pose Add(const Key& key, size_t bones) {
         if (entries_.size() >= kMaxEntries) {
-            spill_.resize(bones);
-            return spill_;
+            spillPoses_.resize(bones);
+            spillUnits_.resize(bones);
+            return {spillPoses_.data(), spillUnits_.data()};
         }
         if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
         size_t i = Hash(key) & mask_;
         while (slots_[i] >= 0) i = (i + 1) & mask_;
         slots_[i] = static_cast<int32_t>(entries_.size());
-        entries_.push_back({key, poses_.size()});
-        poses_.resize(poses_.size() + bones);
-        return {poses_.data() + poses_.size() - bones, bones};
+        const size_t offset = poses_.size();
+        entries_.push_back({key, offset});
+        poses_.resize(offset + bones);
+        units_.resize(offset + bones);
+        return {poses_.data() + offset, units_.data() + offset};
     }
 
 private:
@@ -148,13 +157,15 @@ private:
         if (entries_.empty()) return;
         entries_.clear();
         poses_.clear();
+        units_.clear();
         std::fill(slots_.begin(), slots_.end(), -1);
     }
     int frame_ = -1;
     std::vector<Entry> entries_;
     std::vector<int32_t> slots_;
     size_t mask_ = 0;
-    std::vector<BonePose> poses_, spill_;
+    std::vector<BonePose> poses_, spillPoses_;
+    std::vector<Quat> units_, spillUnits_;
 };
 
 PoseCache& Cache() {
@@ -407,8 +418,20 @@ void Animator::Apply() {
     const PoseCache::Key key{
         rest.serial, state_, Bits(time_), blending ? fromState_ : -1, Bits(blending ? fromTime_ : 0.f),
         Bits(w)};
-    std::span<const BonePose> pose = Cache().Find(key, n);
-    if (pose.empty()) {
+    // Bones lie far apart in memory: ask for them (their first lines, where the local values
+    // are) now, so that they arrive while the pose is made.
+    constexpr size_t kFetched = 16;
+    Transform* fetched[kFetched];
+    Ref<Transform>* b = bones();
+    const size_t ahead = std::min(n, kFetched);
+    for (size_t i = 0; i < ahead; ++i) {
+        const char* t = reinterpret_cast<const char*>(fetched[i] = b[i].get());
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 64);
+        __builtin_prefetch(t + 128);
+    }
+    PoseCache::Pose pose = Cache().Find(key);
+    if (!pose.bones) {
         auto sample = [&](int index, float time, std::span<BonePose> out) {
             const AnimatorState& s = controller->states[static_cast<size_t>(index)];
             std::copy(rest.pose.begin(), rest.pose.end(), out.begin());
@@ -417,7 +440,8 @@ void Animator::Apply() {
             if (!s.loop) ctx.time = std::min(time, s.length);
             s.pose(ctx, out);
         };
-        std::span<BonePose> out = Cache().Add(key, n);
+        pose = Cache().Add(key, n);
+        const std::span<BonePose> out(pose.bones, n);
         sample(state_, time_, out);
         if (blending) {
             static std::vector<BonePose> from;
@@ -428,15 +452,16 @@ void Animator::Apply() {
                 out[i].rotation = math::Slerp(from[i].rotation, out[i].rotation, w);
             }
         }
-        pose = out;
+        for (size_t i = 0; i < n; ++i) pose.units[i] = glm::normalize(out[i].rotation);
     }
-    Ref<Transform>* b = bones();
     for (size_t i = 0; i < n; ++i) {
-        Transform* t = b[i].get();
+        Transform* t = i < ahead ? fetched[i] : b[i].get();
         if (!t) continue;
-        const BonePose& p = pose[i];
+        const BonePose& p = pose.bones[i];
         if (t->localPosition() != p.position) t->SetLocalPosition(p.position);
-        if (t->localRotation() != p.rotation) t->SetLocalRotation(p.rotation);
+        // Compared with the value as computed, as a plain write would be: a write that only
+        // normalises to the same value still tells the bone's watchers it was set.
+        if (t->localRotation() != p.rotation) t->SetLocalRotationNormalized(pose.units[i]);
     }
 }
 

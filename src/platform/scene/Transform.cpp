@@ -27,8 +27,8 @@ std::vector<uint32_t>& FreeListenerRecords() {
 
 Transform::Transform(const Transform& o)
     : Component(o),
-      localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
+      localPosition_(o.localPosition_),
       localScale_(o.localScale_) {}
 
 Transform::~Transform() {
@@ -189,6 +189,10 @@ void Transform::SetLocalPosition(Vec3 p) {
 }
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalRotationNormalized(Quat q) {
+    localRotation_ = q;
     MarkDirty();
 }
 void Transform::SetLocalScale(Vec3 s) {

@@ -256,6 +256,42 @@ TEST_F(AnimatorFixture, AClonePlaysOnItsOwnBones) {
     EXPECT_EQ(copyArm->localPosition().y, 1.f) << "rest pose carried over";
 }
 
+// A bone holds what a plain SetLocalRotation of the pose's value holds, and a pose that stays
+// the same tells the bone's watchers again exactly when such a write would.
+TEST(AnimatorBoneWrites, ARotationIsStoredAndReportedAsAPlainWriteWould) {
+    struct Case {
+        const char* name;
+        Quat pose;
+    };
+    const Case cases[] = {
+        {"unit", Quat(1, 0, 0, 0)},
+        {"longer than one", Quat(2.f, 0.2f, 0.4f, 0.1f)},
+        {"barely off one", math::Euler(10, 20, 30) * Quat(1.0000001f, 0, 0, 0)},
+    };
+    Engine engine;
+    for (const Case& c : cases) {
+        auto ctrl = std::make_shared<AnimatorController>();
+        ctrl->bones = {"Arm"};
+        AnimatorState hold;
+        hold.name = "Hold";
+        hold.pose = [q = c.pose](const PoseContext&, std::span<BonePose> out) { out[0].rotation = q; };
+        ctrl->states = {hold};
+        ctrl->defaultState = "Hold";
+        GameObject* root = GameObject::Create("Unit");
+        Transform* arm = GameObject::Create("Arm", root->transform())->transform();
+        Transform* plain = GameObject::Create("Plain")->transform();
+        root->AddComponent<Animator>()->SetController(ctrl);
+        plain->SetLocalRotation(c.pose);
+        EXPECT_EQ(arm->localRotation(), plain->localRotation()) << c.name;
+
+        const uint32_t armBefore = arm->version(), plainBefore = plain->version();
+        root->GetComponent<Animator>()->Advance(0.1f);
+        if (plain->localRotation() != c.pose) plain->SetLocalRotation(c.pose);
+        EXPECT_EQ(arm->version() != armBefore, plain->version() != plainBefore) << c.name;
+        EXPECT_EQ(arm->localRotation(), plain->localRotation()) << c.name;
+    }
+}
+
 TEST(AnimatorControllerTest, ValidateListsEveryProblem) {
     AnimatorController c;
     c.states.resize(2);
