@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_access.hpp>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Font.h"
 #include "platform/render/FrameBuilding.h"
@@ -39,8 +41,11 @@ void RenderSystem::BuildCamera(const Camera& cam, CameraPass& pass) {
     pass.clearColor = cam.backgroundColor;
     pass.wantsDepthTexture = cam.depthTextureMode;
     const Quat camRot = cam.transform()->rotation();
-    const CameraView view{Frustum(pass.projection * pass.view), cam.transform()->forward(),
-                          camRot * Vec3(1, 0, 0), camRot * Vec3(0, 1, 0), camRot};
+    const Mat4 viewProjection = pass.projection * pass.view;
+    CameraView view{Frustum(viewProjection), cam.transform()->forward(), camRot * Vec3(1, 0, 0),
+                    camRot * Vec3(0, 1, 0), camRot};
+    view.wRow = glm::row(viewProjection, 3);
+    view.pixelsPerUnit = pass.projection[1][1] * pass.viewport.w * 0.5f;
 
     ResetBuckets();
     DrawRenderers(view, pass);
@@ -87,9 +92,9 @@ void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
         Bounds wb;
         if (!InstanceOf(*r, view, inst, wb)) continue;
         const Material& mat = r->sharedMaterial() ? *r->sharedMaterial() : *DefaultMaterial();
-        Bucket& b = BucketFor(r->mesh(), mat.blend, mat.renderQueue);
-        if (b.instances.empty()) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
-        b.instances.push_back(inst);
+        Bucket& b = BucketFor(&r->mesh()->ForPixels(view.PixelsAcross(wb)), mat.blend, mat.renderQueue);
+        if (b.count == 0) b.sortDepth = glm::dot(wb.center - pass.position, view.forward);
+        AddInstance(b) = inst;
         ++stats_.renderers;
 
         if (r->blobShadowRadius > 0) {
@@ -99,7 +104,7 @@ void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
                                {p.x + s, blobY, p.z - s},
                                {p.x + s, blobY, p.z + s},
                                {p.x - s, blobY, p.z + s}};
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = Vec4(0, 0, 0, RenderSettings::blobShadowStrength);
             proto.params = Vec4(kSpriteSoftDisc, 0, 1, 0);
             proto.rect = Vec4(2 * s, 2 * s, 0, 0);
@@ -123,13 +128,12 @@ void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
             if (!view.frustum.Sphere(pos, size)) continue;
             ++stats_.particles;
             if (ps->renderMode == ParticleRenderMode::Cube && !p.isDecal) {
-                InstanceData inst;
+                InstanceData& inst = AddInstance(BucketFor(
+                    cube.get(), ps->blend == BlendMode::Opaque ? BlendMode::Opaque : ps->blend, 3000));
                 inst.model = math::TRS(pos, math::Euler(p.rotation), Vec3(size));
                 inst.color = color;
                 inst.emission = Vec4(0);
                 inst.params = Vec4(0, 0, 0, 0);
-                BucketFor(cube.get(), ps->blend == BlendMode::Opaque ? BlendMode::Opaque : ps->blend, 3000)
-                    .instances.push_back(inst);
                 continue;
             }
             float h = size * 0.5f;
@@ -149,7 +153,7 @@ void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
                 corners[2] = pos + rx + ry;
                 corners[3] = pos - rx + ry;
             }
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = color;
             proto.params = Vec4(kSpriteSoftDisc, 0, 1, 0);
             proto.rect = Vec4(size, size, 0, 0);
@@ -186,7 +190,7 @@ void RenderSystem::DrawLines(CameraPass& pass) {
     }
 }
 
-bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out) {
+bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteQuad>& out) {
     if (tm.text.empty()) return false;
     const Font& font = Font::Default();
     Transform* t = tm.transform();
@@ -199,7 +203,7 @@ bool RenderSystem::AppendText(const TextMesh& tm, const CameraView& view, std::v
     float size = tm.characterSize;
     Vec2 extent = font.Measure(tm.text, size);
     float firstBaseline = extent.y * 0.5f - font.Ascent(size);
-    SpriteVertex proto{};
+    SpriteQuad proto{};
     proto.color = ToVec(tm.color);
     proto.outlineColor = ToVec(tm.outlineColor);
     proto.params = Vec4(kSpriteGlyph, std::min(tm.outlineWidth * Font::kBakeSize, Font::kSpread - 1.f), 1, 0);
@@ -283,12 +287,12 @@ void RenderSystem::DrawOnTop(const CameraView& view, CameraPass& pass) {
             const auto first = static_cast<uint32_t>(pass.onTopText.size());
             if (!AppendText(*t, view, pass.onTopText)) continue;
             OnTopDraw d;
-            d.firstVertex = first;
-            d.vertexCount = static_cast<uint32_t>(pass.onTopText.size()) - first;
+            d.firstQuad = first;
+            d.quadCount = static_cast<uint32_t>(pass.onTopText.size()) - first;
             // Texts of one group in a row share one draw.
             if (!pass.onTop.empty() && pass.onTop.back().batch.instanceCount == 0 &&
-                pass.onTop.back().firstVertex + pass.onTop.back().vertexCount == first)
-                pass.onTop.back().vertexCount += d.vertexCount;
+                pass.onTop.back().firstQuad + pass.onTop.back().quadCount == first)
+                pass.onTop.back().quadCount += d.quadCount;
             else
                 pass.onTop.push_back(d);
         }

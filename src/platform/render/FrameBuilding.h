@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/render/RenderSystem.h"
 
@@ -33,17 +34,13 @@ inline Vec4 ToVec(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
 
-/// Two triangles of sprite vertices over `corners`: bottom-left, bottom-right, top-right, top-left.
-inline void PushQuad(std::vector<SpriteVertex>& out, const Vec3 corners[4], Vec2 uv0, Vec2 uv1,
-                     const SpriteVertex& proto) {
-    const Vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
-    static constexpr int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    for (int k : kOrder) {
-        SpriteVertex v = proto;
-        v.position = corners[k];
-        v.uv = uvs[k];
-        out.push_back(v);
-    }
+/// A sprite quad over `corners` (bottom-left, bottom-right, top-right, top-left), `uv0` at the
+/// first corner and `uv1` at the third.
+inline void PushQuad(std::vector<SpriteQuad>& out, const Vec3 corners[4], Vec2 uv0, Vec2 uv1,
+                     const SpriteQuad& proto) {
+    SpriteQuad& q = out.emplace_back(proto);
+    for (int k = 0; k < 4; ++k) q.corners[k] = corners[k];
+    q.uv = Vec4(uv0, uv1);
 }
 
 }  // namespace tt::framebuild
@@ -55,6 +52,14 @@ struct RenderSystem::CameraView {
     framebuild::Frustum frustum;
     Vec3 forward, right, up;
     Quat rotation;
+    /// The view-projection's w row, and pixels a world unit spans where w is 1: a sphere of
+    /// radius r at c is 2 r pixelsPerUnit / w(c) pixels across.
+    Vec4 wRow{0, 0, 0, 1};
+    float pixelsPerUnit = 0;
+    float PixelsAcross(const Bounds& b) const {
+        const float w = glm::dot(wRow, Vec4(b.center, 1));
+        return w > 1e-6f ? 2.f * glm::length(b.extents) * pixelsPerUnit / w : 1e30f;
+    }
 };
 
 }  // namespace tt

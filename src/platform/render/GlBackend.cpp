@@ -37,15 +37,11 @@ Status GlBackend::Init() {
     glGenVertexArrays(1, &spriteVao_);
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    const GLsizei stride = sizeof(SpriteVertex);
-    auto attr = [&](GLuint loc, int n, size_t offset) { FloatAttribute(loc, n, stride, offset); };
-    attr(0, 3, offsetof(SpriteVertex, position));
-    attr(1, 2, offsetof(SpriteVertex, uv));
-    attr(2, 4, offsetof(SpriteVertex, color));
-    attr(3, 4, offsetof(SpriteVertex, outlineColor));
-    attr(4, 4, offsetof(SpriteVertex, params));
-    attr(5, 4, offsetof(SpriteVertex, rect));
-    attr(6, 4, offsetof(SpriteVertex, clip));
+    for (GLuint loc = 0; loc < kSpriteAttributes; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    PointSpriteQuads(0);
     glGenVertexArrays(1, &lineVao_);
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
@@ -256,7 +252,7 @@ void GlBackend::DrawOnTop(const CameraPass& pass, const Mat4& viewProj) {
     glEnable(GL_BLEND);
     if (!pass.onTopText.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.onTopText.size() * sizeof(SpriteVertex)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.onTopText.size() * sizeof(SpriteQuad)),
                      pass.onTopText.data(), GL_STREAM_DRAW);
     }
     for (const OnTopDraw& d : pass.onTop) {
@@ -270,13 +266,10 @@ void GlBackend::DrawOnTop(const CameraPass& pass, const Mat4& viewProj) {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             DrawBatch(d.batch);
             glDisable(GL_CULL_FACE);
-        } else if (d.vertexCount > 0) {
+        } else if (d.quadCount > 0) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             UseSpriteProgram(viewProj);
-            glBindVertexArray(spriteVao_);
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.firstVertex),
-                         static_cast<GLsizei>(d.vertexCount));
-            ++drawCalls_;
+            DrawSpriteQuads(d.firstQuad, d.quadCount);
         }
     }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -293,14 +286,41 @@ void GlBackend::UseSpriteProgram(const Mat4& viewProj) {
     glUniform1i(glGetUniformLocation(sprite_, "uAtlas"), 0);
 }
 
-void GlBackend::DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj) {
-    UseSpriteProgram(viewProj);
+void GlBackend::PointSpriteQuads(size_t firstQuad) {
+    const GLsizei stride = sizeof(SpriteQuad);
+    const size_t base = firstQuad * sizeof(SpriteQuad);
+    auto attr = [&](GLuint loc, int n, size_t offset) {
+        glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint k = 0; k < 4; ++k) attr(k, 3, offsetof(SpriteQuad, corners) + k * sizeof(Vec3));
+    attr(4, 4, offsetof(SpriteQuad, uv));
+    attr(5, 4, offsetof(SpriteQuad, color));
+    attr(6, 4, offsetof(SpriteQuad, outlineColor));
+    attr(7, 4, offsetof(SpriteQuad, params));
+    attr(8, 4, offsetof(SpriteQuad, rect));
+    attr(9, 4, offsetof(SpriteQuad, clip));
+}
+
+void GlBackend::DrawSpriteQuads(size_t firstQuad, size_t count) {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(SpriteVertex)), verts.data(),
+    // An army's blob shadows are tens of thousands of quads: paced like the mesh batches.
+    const size_t slice = paceQueuedWork_ ? kTrianglesPerSlice / 2 : std::max<size_t>(count, 1);
+    for (size_t done = 0; done < count; done += slice) {
+        const size_t n = std::min(slice, count - done);
+        PointSpriteQuads(firstQuad + done);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
+        ++drawCalls_;
+        if (paceQueuedWork_) PaceQueuedWork(2 * n);
+    }
+}
+
+void GlBackend::DrawSprites(const std::vector<SpriteQuad>& quads, const Mat4& viewProj) {
+    UseSpriteProgram(viewProj);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(SpriteQuad)), quads.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-    ++drawCalls_;
+    DrawSpriteQuads(0, quads.size());
     glBindVertexArray(0);
 }
 

@@ -84,7 +84,11 @@ private:
     // The frame (GlBackend.cpp).
     void UploadAtlas();
     void DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows);
-    void DrawSprites(const std::vector<SpriteVertex>& verts, const Mat4& viewProj);
+    // Sprites are drawn instanced, a quad an instance of six vertices.
+    static constexpr GLuint kSpriteAttributes = 10;
+    void PointSpriteQuads(size_t firstQuad);
+    void DrawSpriteQuads(size_t firstQuad, size_t count);
+    void DrawSprites(const std::vector<SpriteQuad>& quads, const Mat4& viewProj);
     void UseSpriteProgram(const Mat4& viewProj);
     void DrawOnTop(const CameraPass& pass, const Mat4& viewProj);
 

@@ -24,6 +24,11 @@ Mesh::Mesh(const Mesh& o)
       id_(gNextMeshId++),
       dynamic_(o.dynamic_) {}
 
+void Mesh::SetLowDetail(std::shared_ptr<const Mesh> coarse, float belowPixels) {
+    lowDetail_ = std::move(coarse);
+    lowDetailBelowPixels_ = lowDetail_ ? belowPixels : 0;
+}
+
 void Mesh::SetVertices(std::vector<Vec3> v) {
     if (v.size() != vertices_.size()) {
         normals_.clear();

@@ -49,13 +49,27 @@ public:
     void MarkDynamic() { dynamic_ = true; }
     bool isDynamic() const { return dynamic_; }
 
+    /// A coarser mesh of the same shape that the renderer draws in this one's place where an
+    /// instance's bounds are fewer than `belowPixels` pixels across (the army's tiny soldiers).
+    /// Game code keeps seeing this mesh; a change to any array drops the stand-in.
+    void SetLowDetail(std::shared_ptr<const Mesh> coarse, float belowPixels);
+    const Mesh* lowDetail() const { return lowDetail_.get(); }
+    float lowDetailBelowPixels() const { return lowDetailBelowPixels_; }
+    /// This mesh or its stand-in for bounds `pixelsAcross` pixels across.
+    const Mesh& ForPixels(float pixelsAcross) const {
+        return lowDetail_ && pixelsAcross < lowDetailBelowPixels_ ? *lowDetail_ : *this;
+    }
+
     /// Unique among all meshes ever made in this process.
     uint64_t id() const { return id_; }
     /// Changes whenever any array changes.
     uint32_t version() const { return version_; }
 
 private:
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        lowDetail_.reset();
+    }
     std::vector<Vec3> vertices_;
     std::vector<Vec3> normals_;
     std::vector<Vec4> tangents_;
@@ -66,6 +80,8 @@ private:
     uint64_t id_;
     uint32_t version_ = 1;
     bool dynamic_ = false;
+    std::shared_ptr<const Mesh> lowDetail_;
+    float lowDetailBelowPixels_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

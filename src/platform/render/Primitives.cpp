@@ -233,9 +233,11 @@ MeshPtr Shared(PrimitiveType type) {
                 break;
             case PrimitiveType::Sphere:
                 m = Sphere();
+                m->SetLowDetail(Sphere(0.5f, 12, 8), kLowDetailPixels);
                 break;
             case PrimitiveType::Capsule:
                 m = Capsule();
+                m->SetLowDetail(Capsule(0.5f, 2.f, 8, 2), kLowDetailPixels);
                 break;
             case PrimitiveType::Cylinder:
                 m = Cylinder();

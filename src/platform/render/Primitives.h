@@ -25,7 +25,12 @@ MeshPtr Quad(Vec2 size = Vec2(1));
 /// Box of `size` whose edges are rounded with `radius`, `segments` steps a corner.
 MeshPtr RoundedBox(Vec3 size = Vec3(1), float radius = 0.1f, int segments = 3);
 
-/// The cached mesh of a kind at its default size; do not change its arrays.
+/// Below this many pixels across, the shared round meshes are drawn with a fifth to a quarter
+/// of their triangles: the facets are then under a pixel, and an army is thousands of them.
+inline constexpr float kLowDetailPixels = 24.f;
+
+/// The cached mesh of a kind at its default size; do not change its arrays. The round kinds
+/// carry a low-detail stand-in (Mesh::SetLowDetail).
 MeshPtr Shared(PrimitiveType type);
 
 }  // namespace primitives

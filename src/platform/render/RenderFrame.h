@@ -30,10 +30,12 @@ struct Batch {
     float sortDepth = 0;  // view depth of the first instance (transparent order)
 };
 
-/// Vertex of screen-space and world-space sprites and text (one shader draws all of them).
-struct SpriteVertex {
-    Vec3 position;
-    Vec2 uv;
+/// One quad of screen-space and world-space sprites and text (one shader draws all of them), drawn
+/// as two triangles over its corners: bottom-left, bottom-right, top-right, top-left. One record a
+/// quad rather than six vertices: an army's blob shadows and puffs are tens of thousands of quads.
+struct SpriteQuad {
+    Vec3 corners[4];
+    Vec4 uv;  // xy at the first corner, zw at the third
     Vec4 color;
     Vec4 outlineColor;
     Vec4 params;  // x sprite id (-1 glyph, 100 soft disc), y corner radius px / outline (atlas px), z fill, w
@@ -53,7 +55,7 @@ inline constexpr float kSpriteSoftDisc = 100.f;
 /// One draw of the on-top stage: a batch (instanceCount > 0) or a run of CameraPass::onTopText.
 struct OnTopDraw {
     Batch batch;
-    uint32_t firstVertex = 0, vertexCount = 0;
+    uint32_t firstQuad = 0, quadCount = 0;
 };
 
 struct CameraPass {
@@ -64,13 +66,13 @@ struct CameraPass {
     /// The camera asked for a depth texture (Camera::depthTextureMode).
     bool wantsDepthTexture = false;
     std::vector<Batch> opaque;
-    std::vector<Batch> transparent;          // far to near
-    std::vector<SpriteVertex> worldSprites;  // blob shadows, billboard particles, decals
-    std::vector<LineVertex> lines;           // triangles
-    std::vector<SpriteVertex> text;          // world text glyphs
+    std::vector<Batch> transparent;        // far to near
+    std::vector<SpriteQuad> worldSprites;  // blob shadows, billboard particles, decals
+    std::vector<LineVertex> lines;         // triangles
+    std::vector<SpriteQuad> text;          // world text glyphs
     /// Objects marked WorldOverlay, drawn after all of the above with the depth test off.
     std::vector<OnTopDraw> onTop;
-    std::vector<SpriteVertex> onTopText;
+    std::vector<SpriteQuad> onTopText;
 };
 
 struct FrameData {
@@ -89,7 +91,7 @@ struct FrameData {
     std::vector<Batch> shadowCasters;
     std::vector<CameraPass> cameras;
     std::vector<InstanceData> instances;
-    std::vector<SpriteVertex> overlay;
+    std::vector<SpriteQuad> overlay;
 };
 
 /// Figures of the last frame, shown by the debug overlay.

@@ -60,7 +60,9 @@ void RenderSystem::RenderNow() {
 }
 
 void RenderSystem::ResetBuckets() {
-    for (Bucket& b : buckets_) b.instances.clear();
+    for (Bucket& b : buckets_) b.count = 0;
+    passStart_ = frame_.instances.size();
+    passBuckets_.clear();
 }
 
 RenderSystem::Bucket& RenderSystem::BucketFor(const Mesh* mesh, BlendMode blend, int queue) {
@@ -74,24 +76,45 @@ RenderSystem::Bucket& RenderSystem::BucketFor(const Mesh* mesh, BlendMode blend,
     return b;
 }
 
+InstanceData& RenderSystem::AddInstance(Bucket& b) {
+    ++b.count;
+    passBuckets_.push_back(static_cast<uint32_t>(&b - buckets_.data()));
+    return frame_.instances.emplace_back();
+}
+
 void RenderSystem::FlushBuckets(std::vector<Batch>& opaque, std::vector<Batch>* transparent) {
-    for (Bucket& b : buckets_) {
-        if (b.instances.empty()) continue;
+    // Each bucket's range, in bucket order; its instances keep the order they came in.
+    std::vector<uint32_t> next(buckets_.size());
+    auto at = static_cast<uint32_t>(passStart_);
+    for (size_t i = 0; i < buckets_.size(); ++i) {
+        Bucket& b = buckets_[i];
+        if (b.count == 0) continue;
+        next[i] = at;
         Batch batch;
         batch.mesh = b.mesh;
         batch.blend = b.blend;
         batch.renderQueue = b.queue;
-        batch.firstInstance = static_cast<uint32_t>(frame_.instances.size());
-        batch.instanceCount = static_cast<uint32_t>(b.instances.size());
+        batch.firstInstance = at;
+        batch.instanceCount = b.count;
         batch.sortDepth = b.sortDepth;
-        frame_.instances.insert(frame_.instances.end(), b.instances.begin(), b.instances.end());
-        stats_.triangles += static_cast<int>(b.mesh->triangles().size() / 3 * b.instances.size());
+        at += b.count;
+        stats_.triangles += static_cast<int>(b.mesh->triangles().size() / 3 * b.count);
         if (b.blend == BlendMode::Opaque || !transparent)
             opaque.push_back(batch);
         else
             transparent->push_back(batch);
-        b.instances.clear();
+        b.count = 0;
     }
+    // Where each instance goes, then the permutation applied by following its cycles.
+    for (uint32_t& to : passBuckets_) to = next[to]++ - static_cast<uint32_t>(passStart_);
+    InstanceData* inst = frame_.instances.data() + passStart_;
+    for (uint32_t i = 0; i < passBuckets_.size(); ++i)
+        while (passBuckets_[i] != i) {
+            const uint32_t to = passBuckets_[i];
+            std::swap(inst[i], inst[to]);
+            std::swap(passBuckets_[i], passBuckets_[to]);
+        }
+    passBuckets_.clear();
     // Buckets of meshes that are gone would pile up (and a freed mesh's id never returns).
     if (buckets_.size() > 512) {
         bucketIndex_.clear();

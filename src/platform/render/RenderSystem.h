@@ -80,7 +80,7 @@ private:
     // A renderer's instance, or false when it draws nothing in this view.
     bool InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst, Bounds& worldBounds);
     // A text's glyph quads appended to `out`, or false when it draws nothing in this view.
-    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteVertex>& out);
+    bool AppendText(const TextMesh& tm, const CameraView& view, std::vector<SpriteQuad>& out);
     // The WorldOverlay objects and what they draw, gathered once a frame.
     void GatherOnTop();
     struct OnTopGroup {
@@ -116,17 +116,22 @@ private:
             return std::hash<uint64_t>()(k.mesh * 31 + static_cast<uint64_t>(k.blend * 7 + k.queue));
         }
     };
+    // A pass appends its instances to the frame in scene order, each noting its bucket; the
+    // flush then groups them by bucket in place (stable), so no second copy is ever held.
     struct Bucket {
         const Mesh* mesh = nullptr;
         BlendMode blend = BlendMode::Opaque;
         int queue = 2000;
-        std::vector<InstanceData> instances;
+        uint32_t count = 0;
         float sortDepth = 0;
     };
     std::unordered_map<BatchKey, size_t, BatchKeyHash> bucketIndex_;
     std::vector<Bucket> buckets_;
+    size_t passStart_ = 0;               // the pass's first instance in frame_.instances
+    std::vector<uint32_t> passBuckets_;  // the bucket of each, then where it goes
     void ResetBuckets();
     Bucket& BucketFor(const Mesh* mesh, BlendMode blend, int queue);
+    InstanceData& AddInstance(Bucket& b);
     void FlushBuckets(std::vector<Batch>& opaque, std::vector<Batch>* transparent);
 };
 

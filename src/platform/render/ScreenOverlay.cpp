@@ -27,7 +27,7 @@ void RenderSystem::BuildOverlay() {
             Vec2 ax(std::cos(a), std::sin(a)), ay(-std::sin(a), std::cos(a));
             Vec3 corners[4] = {Vec3(c - ax * h.x - ay * h.y, 0), Vec3(c + ax * h.x - ay * h.y, 0),
                                Vec3(c + ax * h.x + ay * h.y, 0), Vec3(c - ax * h.x + ay * h.y, 0)};
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = ToVec(q->color);
             proto.params = Vec4(static_cast<float>(q->sprite), q->cornerRadius, std::clamp(q->fill, 0.f, 1.f),
                                 static_cast<float>(q->fillMethod));
@@ -36,7 +36,7 @@ void RenderSystem::BuildOverlay() {
             PushQuad(frame_.overlay, corners, {0, 0}, {1, 1}, proto);
         } else if (const Text2D* t = std::get_if<Text2D>(&item)) {
             if (t->text.empty()) continue;
-            SpriteVertex proto{};
+            SpriteQuad proto{};
             proto.color = ToVec(t->color);
             proto.outlineColor = ToVec(t->outlineColor);
             float outline = t->size > 0 ? t->outlineWidth * Font::kBakeSize / t->size : 0.f;

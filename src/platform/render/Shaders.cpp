@@ -129,14 +129,18 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
+// One instance a quad: six vertices, two triangles over its corners.
 const char* const kSpriteVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUV;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aOutline;
-layout(location = 4) in vec4 aParams;
-layout(location = 5) in vec4 aRect;
-layout(location = 6) in vec4 aClip;
+layout(location = 0) in vec3 aCorner0;
+layout(location = 1) in vec3 aCorner1;
+layout(location = 2) in vec3 aCorner2;
+layout(location = 3) in vec3 aCorner3;
+layout(location = 4) in vec4 aUV;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aOutline;
+layout(location = 7) in vec4 aParams;
+layout(location = 8) in vec4 aRect;
+layout(location = 9) in vec4 aClip;
 uniform mat4 uViewProjection;
 out vec2 vUV;
 out vec4 vColor;
@@ -145,13 +149,16 @@ out vec4 vParams;
 out vec4 vRect;
 out vec4 vClip;
 void main() {
-    vUV = aUV;
+    const int kCorner[6] = int[6](0, 1, 2, 0, 2, 3);
+    int c = kCorner[gl_VertexID];
+    vec3 p = c == 0 ? aCorner0 : c == 1 ? aCorner1 : c == 2 ? aCorner2 : aCorner3;
+    vUV = vec2(c == 1 || c == 2 ? aUV.z : aUV.x, c >= 2 ? aUV.w : aUV.y);
     vColor = aColor;
     vOutline = aOutline;
     vParams = aParams;
     vRect = aRect;
     vClip = aClip;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
 

@@ -42,7 +42,9 @@ void RenderSystem::BuildShadows(const Camera* cam) {
         const Mat4 m = r->localToWorldMatrix();
         Bounds wb = mesh->bounds().Transformed(m);
         if (!lightFrustum.Sphere(wb.center, glm::length(wb.extents))) continue;
-        BucketFor(mesh, BlendMode::Opaque, 0).instances.push_back({m, Vec4(1), Vec4(0), Vec4(0)});
+        const float texelsAcross = 2.f * glm::length(wb.extents) / texel;
+        AddInstance(BucketFor(&mesh->ForPixels(texelsAcross), BlendMode::Opaque, 0)) = {m, Vec4(1), Vec4(0),
+                                                                                        Vec4(0)};
     }
     int triangles = stats_.triangles;
     FlushBuckets(frame_.shadowCasters, nullptr);

@@ -235,6 +235,92 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
     EXPECT_TRUE(renderer.lastFrame().cameras[0].text.empty());
 }
 
+// Renderers of several meshes interleaved in the scene: each batch holds exactly its own mesh's
+// instances, in scene order, in the camera pass and in the shadow pass alike.
+TEST(NullRendererTest, InterleavedMeshesBatchInSceneOrder) {
+    Engine engine;
+    RenderSystem renderer(engine, nullptr);
+    renderer.buildHeadlessFrames = true;
+    AddLight();
+    AddCamera(Vec3(0, 2, -12), Vec3(0, 0, 0));
+    const MeshPtr meshes[] = {primitives::Box(), primitives::Box(Vec3(2)), primitives::Box(Vec3(3))};
+    auto mat = MakeMaterial(kBlue);
+    const int perMesh = 7;
+    // Object k sits at x = k / 1000 and y = its mesh.
+    for (int k = 0; k < 3 * perMesh; ++k) {
+        const int mesh = (k * 5 + k / 4) % 3;  // interleaved irregularly
+        GameObject* go = AddMesh("Box", nullptr, meshes[mesh], mat,
+                                 Vec3(0.001f * static_cast<float>(k), mesh, 0), Vec3(0.2f));
+        go->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+    }
+    engine.Frame(1.f / 60.f);
+    const FrameData& f = renderer.lastFrame();
+    for (const std::vector<Batch>* batches : {&f.cameras.at(0).opaque, &f.shadowCasters}) {
+        int seen = 0;
+        for (const Batch& b : *batches) {
+            const auto mesh = std::find_if(std::begin(meshes), std::end(meshes),
+                                           [&](const MeshPtr& m) { return m.get() == b.mesh; });
+            ASSERT_NE(mesh, std::end(meshes));
+            const float y = static_cast<float>(mesh - std::begin(meshes));
+            float lastX = -1;
+            for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+                const Vec4 at = f.instances.at(i).model[3];
+                EXPECT_EQ(at.y, y) << "an instance of another mesh";
+                EXPECT_GT(at.x, lastX) << "out of scene order";
+                lastX = at.x;
+            }
+            seen += static_cast<int>(b.instanceCount);
+        }
+        EXPECT_EQ(seen, 3 * perMesh);
+    }
+}
+
+// Tiny on screen the shared round meshes draw a coarser stand-in of the same size, in the camera
+// pass and in the shadow pass; larger, and for game code, they stay what they are.
+TEST(NullRendererTest, SmallRoundMeshesDrawTheirLowDetailStandIn) {
+    Engine engine;
+    RenderSystem renderer(engine, nullptr);
+    renderer.buildHeadlessFrames = true;
+    AddLight();
+    AddCamera(Vec3(0, 0, 0), Vec3(0, 0, 1));
+    struct Case {
+        PrimitiveType type;
+        float scale;  // at 6 units from the camera: 1 is hundreds of pixels, 0.02 a few
+        bool lowDetail;
+    };
+    const Case cases[] = {{PrimitiveType::Capsule, 1, false},
+                          {PrimitiveType::Capsule, 0.02f, true},
+                          {PrimitiveType::Sphere, 1, false},
+                          {PrimitiveType::Sphere, 0.02f, true}};
+    for (const Case& c : cases) {
+        const MeshPtr shared = primitives::Shared(c.type);
+        const Mesh* coarse = shared->lowDetail();
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_LT(coarse->triangles().size(), shared->triangles().size() / 3);
+        EXPECT_TRUE(math::Approximately(coarse->bounds().size(), shared->bounds().size(), 1e-4f));
+        GameObject* go = AddMesh("Round", nullptr, shared, MakeMaterial(kBlue), Vec3(0, 0, 6), Vec3(c.scale));
+        go->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+        engine.Frame(1.f / 60.f);
+        const FrameData& f = renderer.lastFrame();
+        const Mesh* expected = c.lowDetail ? coarse : shared.get();
+        ASSERT_EQ(f.cameras.at(0).opaque.size(), 1u);
+        EXPECT_EQ(f.cameras[0].opaque[0].mesh, expected) << c.scale;
+        EXPECT_EQ(go->GetComponent<MeshRenderer>()->mesh(), shared.get()) << "the renderer keeps its mesh";
+        ASSERT_EQ(f.shadowCasters.size(), 1u);
+        EXPECT_EQ(f.shadowCasters[0].mesh, expected) << c.scale;
+        Destroy(go);
+        engine.Frame(1.f / 60.f);
+    }
+    // A changed mesh has no stand-in that matches it any more.
+    MeshPtr own = primitives::Capsule();
+    own->SetLowDetail(primitives::Capsule(0.5f, 2.f, 8, 2), primitives::kLowDetailPixels);
+    EXPECT_EQ(&own->ForPixels(1), own->lowDetail());
+    EXPECT_EQ(&own->ForPixels(primitives::kLowDetailPixels), own.get());
+    own->SetVertices(own->vertices());
+    EXPECT_EQ(own->lowDetail(), nullptr);
+    EXPECT_EQ(&own->ForPixels(1), own.get());
+}
+
 TEST(FontTest, MeasuresLinesAndWidths) {
     const Font& font = Font::Default();
     ASSERT_TRUE(font.loaded());

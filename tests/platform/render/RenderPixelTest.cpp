@@ -264,6 +264,25 @@ TEST_F(RenderPixelTest, HugeBatchDrawsEveryInstanceAtItsOwnPlace) {
     EXPECT_EQ(missing, 0);
 }
 
+TEST_F(RenderPixelTest, ThousandsOfSpritesDrawEveryQuadAtItsOwnPlace) {
+    Camera* cam = AddCamera(Vec3(0, 0, -5), Vec3(0, 0, 0));
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    constexpr int kSide = 80;  // 6,400 quads: more than one slice of queued work
+    auto corner = [](int c, int r) { return Vec2(10 + c * 6, 10 + r * 6); };
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c)
+            DrawList2D::Screen().AddQuad({corner(c, r), corner(c, r) + Vec2(4), Color(0, 1, 0, 1)});
+    Capture();
+    int missing = 0, smeared = 0;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c) {
+            missing += At(corner(c, r) + Vec2(2)).g < 0.9f;
+            smeared += At(corner(c, r) + Vec2(5)).g > 0.1f;
+        }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(smeared, 0) << "a quad drawn off its place";
+}
+
 // A camera that asks for a depth texture gets its opaque depth each frame; one that does not
 // gets none, and turning the request off frees it.
 TEST_F(RenderPixelTest, DepthTextureOnlyForTheCameraThatAsks) {

@@ -50,7 +50,7 @@ protected:
                 const InstanceData& inst = renderer_.lastFrame().instances.at(d.batch.firstInstance);
                 out.push_back("B" + std::to_string(static_cast<int>(std::round(inst.model[3].z))));
             } else {
-                const Vec3 p = pass.onTopText.at(d.firstVertex).position;
+                const Vec3 p = pass.onTopText.at(d.firstQuad).corners[0];
                 out.push_back("T" + std::to_string(static_cast<int>(std::round(p.z))));
             }
         }
