@@ -688,9 +688,12 @@ void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
 void Stickman::EquipGearSword(SwordObject newSword, bool) {
     UnEquipGearSword();
     if (!newSword.theSword) return;
-    // Beside the plain sword, so taking gear off never removes the plain one.
-    Transform* node =
-        MakeGearNode(swordsParent, "Gear Swords", mySword ? mySword->transform() : nullptr, Vec3(0));
+    Transform* hand = mySword ? mySword->transform() : nullptr;
+    // A plain sword drawn by the sword object itself leaves the sword's children to gear alone,
+    // so gear hangs there; a plain sword of its own needs a node beside it, so that taking gear
+    // off never removes it.
+    if (!swordsParent && hand && myNormalSword && myNormalSword->transform() == hand) swordsParent = hand;
+    Transform* node = MakeGearNode(swordsParent, "Gear Swords", hand, Vec3(0));
     if (!node) return;
     ShowNormalSword(myNormalSword, false);
     AttachCopy(*newSword.theSword, node, newSword.localPosition, newSword.localEuler, newSword.localScale);
