@@ -304,14 +304,17 @@ void GlBackend::PointSpriteQuads(size_t firstQuad) {
 void GlBackend::DrawSpriteQuads(size_t firstQuad, size_t count) {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    // An army's blob shadows are tens of thousands of quads: paced like the mesh batches.
-    const size_t slice = paceQueuedWork_ ? kTrianglesPerSlice / 2 : std::max<size_t>(count, 1);
+    // An army's blob shadows are tens of thousands of quads: paced like the mesh batches. Every
+    // sprite triangle reaches the bins (it faces the camera and covers pixels), where most of a
+    // mesh's do not (back faces, tiny limbs), so one counts as kSpriteTriangleWeight.
+    const size_t slice =
+        paceQueuedWork_ ? kTrianglesPerSlice / (2 * kSpriteTriangleWeight) : std::max<size_t>(count, 1);
     for (size_t done = 0; done < count; done += slice) {
         const size_t n = std::min(slice, count - done);
         PointSpriteQuads(firstQuad + done);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
         ++drawCalls_;
-        if (paceQueuedWork_) PaceQueuedWork(2 * n);
+        if (paceQueuedWork_) PaceQueuedWork(2 * n * kSpriteTriangleWeight);
     }
 }
 

@@ -63,6 +63,7 @@ private:
     void PaceQueuedWork(uint64_t triangles);
     void DropFences();
     static constexpr uint64_t kTrianglesPerSlice = 10000;
+    static constexpr uint64_t kSpriteTriangleWeight = 5;
     bool paceQueuedWork_ = false;
     std::vector<GLsync> fences_;
     uint64_t trianglesSinceFence_ = 0;

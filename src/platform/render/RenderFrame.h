@@ -73,6 +73,18 @@ struct CameraPass {
     /// Objects marked WorldOverlay, drawn after all of the above with the depth test off.
     std::vector<OnTopDraw> onTop;
     std::vector<SpriteQuad> onTopText;
+
+    /// Empties the lists and keeps their room, so that a pass reused frame after frame does not
+    /// allocate an army's megabytes again each time.
+    void ClearLists() {
+        opaque.clear();
+        transparent.clear();
+        worldSprites.clear();
+        lines.clear();
+        text.clear();
+        onTop.clear();
+        onTopText.clear();
+    }
 };
 
 struct FrameData {
