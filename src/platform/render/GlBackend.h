@@ -62,7 +62,7 @@ private:
     static bool IsSoftwareRenderer(const char* renderer);
     void PaceQueuedWork(uint64_t triangles);
     void DropFences();
-    static constexpr uint64_t kTrianglesPerSlice = 10000;
+    static constexpr uint64_t kTrianglesPerSlice = 5000;
     static constexpr uint64_t kSpriteTriangleWeight = 5;
     bool paceQueuedWork_ = false;
     std::vector<GLsync> fences_;
