@@ -84,6 +84,12 @@ private:
 
     // The frame (GlBackend.cpp).
     void UploadAtlas();
+    // FrameData::materials as a float texture the lit vertex shader reads by instance.
+    static constexpr size_t kMaterialsPerRow = 256;
+    static constexpr GLint kMaterialUnit = 3;
+    void UploadMaterials(const std::vector<MaterialData>& materials);
+    std::vector<Vec4> materialTexels_;
+    GLuint materials_ = 0;
     void DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows);
     // Sprites are drawn instanced, a quad an instance of six vertices.
     static constexpr GLuint kSpriteAttributes = 10;

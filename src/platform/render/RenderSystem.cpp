@@ -130,6 +130,8 @@ void RenderSystem::BuildFrame() {
     frame_.height = Screen::height;
     frame_.shadowCasters.clear();
     frame_.instances.clear();
+    frame_.materials.clear();
+    materialIndex_.clear();
     frame_.overlay.clear();
 
     Light* light = Light::main();
