@@ -141,7 +141,8 @@ SoldierParts BuildSoldier(const char* name, const MaterialPtr& body, int layer, 
     for (Transform* leg : {rig.legL, rig.legR})
         AddPart(leg, capsule, body, {0, -kLegLength * 0.5f, 0}, {0.09f, kLegLength * 0.5f, 0.09f});
 
-    GameObject* sword = Node("Sword", rig.swordHand);
+    // The sword is the hand itself: its animator sways the hand, which the body leaves alone.
+    GameObject* sword = rig.swordHand->gameObject();
     auto* swordAnim = sword->AddComponent<Animator>();
     swordAnim->SetController(soldier::SwordController());
     const Vec3 bladeAt(0, -0.02f, 0.2f), bladeSize(0.03f, 0.05f, 0.42f);

@@ -15,7 +15,7 @@ Transform* Bone(const char* name, Transform* parent, Vec3 localPosition) {
 }
 
 // Controller bone order.
-enum B { kBHips, kBSpine, kBHead, kBArmL, kBArmR, kBHand, kBLegL, kBLegR, kBoneCount };
+enum B { kBHips, kBSpine, kBHead, kBArmL, kBArmR, kBLegL, kBLegR, kBoneCount };
 
 struct Pose {
     std::span<BonePose> out;
@@ -159,7 +159,7 @@ std::shared_ptr<const AnimatorController> BodyController() {
     static const std::shared_ptr<const AnimatorController> body = [] {
         auto c = std::make_shared<AnimatorController>();
         c->name = "Soldier";
-        c->bones = {kHips, kSpine, kHead, kArmL, kArmR, kSwordHand, kLegL, kLegR};
+        c->bones = {kHips, kSpine, kHead, kArmL, kArmR, kLegL, kLegR};
         c->states.push_back(Looping("Idle", 2.0f, IdlePose));
         c->states.push_back(Looping("DynIdle", 1.0f, DynIdlePose));
         c->states.push_back(Looping("Sword Idle", 1.5f, SwordIdlePose));

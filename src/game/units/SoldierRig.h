@@ -6,7 +6,8 @@
 //   ├── Spine            torso grows along +y from here
 //   │   ├── Head         neck joint; the head's centre is kHeadRadius above it
 //   │   ├── ArmL, ArmR   shoulders; arms hang along -y
-//   │   │   └── SwordHand (under ArmR) the right hand at the end of the arm
+//   │   │   └── SwordHand (under ArmR) the right hand at the end of the arm; the body does not
+//   │   │                 pose it, so the sword's own animator can drive it
 //   └── LegL, LegR       hip joints; legs hang along -y to the ground
 //
 // Templates hang their meshes on these bones; sizes below are in the root's units (the body is
@@ -30,7 +31,7 @@ inline constexpr float kLegLength = 0.43f;
 inline constexpr float kShoulderWidth = 0.24f;
 inline constexpr float kHipWidth = 0.14f;
 
-/// Bone paths from the soldier's root, as the body controller binds them.
+/// Bone paths from the soldier's root, as the body controller binds them (all but the hand).
 inline constexpr const char* kHips = "Hips";
 inline constexpr const char* kSpine = "Hips/Spine";
 inline constexpr const char* kHead = "Hips/Spine/Head";
@@ -59,7 +60,8 @@ Rig BuildRig(Transform* root);
 /// "Sword Attack" (one shot back to "Sword Idle", event "GiantSwordHit" at its impact, 0.5) and
 /// "Walking"; each has a trigger of the same name.
 std::shared_ptr<const AnimatorController> BodyController();
-/// The sword's own animator (bound to the sword object itself): "Idle" (default) and "Run".
+/// The sword's own animator (bound to the object it is on: a soldier's hand): "Idle" (default)
+/// and "Run".
 std::shared_ptr<const AnimatorController> SwordController();
 
 /// Name and normalised time of the body's impact event.

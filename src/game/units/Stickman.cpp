@@ -125,10 +125,8 @@ void Stickman::StickManInit() {
         if (mySword) {
             if (transform()->parent()) {
                 mySword->SetEnabled(false);
-                if (myHand) {
-                    mySword->transform()->SetParent(myHand.get(), true);
-                    mySword->transform()->SetLocalScale(Vec3(1));
-                }
+                HoldSwordInHand();
+                if (myHand) mySword->transform()->SetLocalScale(Vec3(1));
             } else {
                 mySword->ResetToDefaultState();
                 mySword->SetTrigger("Idle");
@@ -690,9 +688,12 @@ void ShowNormalSword(const Ref<GameObject>& sword, bool on) {
 void Stickman::EquipGearSword(SwordObject newSword, bool) {
     UnEquipGearSword();
     if (!newSword.theSword) return;
-    // Beside the plain sword, so taking gear off never removes the plain one.
-    Transform* node =
-        MakeGearNode(swordsParent, "Gear Swords", mySword ? mySword->transform() : nullptr, Vec3(0));
+    Transform* hand = mySword ? mySword->transform() : nullptr;
+    // A plain sword drawn by the sword object itself leaves the sword's children to gear alone,
+    // so gear hangs there; a plain sword of its own needs a node beside it, so that taking gear
+    // off never removes it.
+    if (!swordsParent && hand && myNormalSword && myNormalSword->transform() == hand) swordsParent = hand;
+    Transform* node = MakeGearNode(swordsParent, "Gear Swords", hand, Vec3(0));
     if (!node) return;
     ShowNormalSword(myNormalSword, false);
     AttachCopy(*newSword.theSword, node, newSword.localPosition, newSword.localEuler, newSword.localScale);
@@ -904,7 +905,8 @@ void Stickman::AddRemoveCustomRb(bool val) {
 void Stickman::HoldSwordInHand() {
     if (!mySword) return;
     mySword->SetEnabled(false);
-    if (myHand) mySword->transform()->SetParent(myHand.get(), true);
+    // A sword animated on the hand itself stays where it is.
+    if (myHand && mySword->transform() != myHand.get()) mySword->transform()->SetParent(myHand.get(), true);
 }
 
 void Stickman::Celebrate() {

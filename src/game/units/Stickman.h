@@ -51,8 +51,9 @@ public:
     Ref<GameObject> plus1EffectPrefab;
     Ref<GameObject> fakeShadow;
     Ref<Image> healthBar;
-    /// Gear is hung on these nodes. A soldier template may leave them unset: they are made on
-    /// the sword and under the head the first time gear is worn (most soldiers never wear any).
+    /// Gear is hung on these nodes. A soldier template may leave them unset: the first time gear
+    /// is worn they are made under the head and on the sword, or are the sword itself when it
+    /// draws the plain sword (most soldiers never wear any).
     Ref<Transform> swordsParent;
     Ref<Transform> helmetsParent;
     bool isAI = false;

@@ -63,12 +63,25 @@ Quat VirtualCamera::BindingRotation() const {
 }
 
 void VirtualCamera::RunExtensions(CameraStage stage, CameraState& s, float dt) {
-    std::vector<Ref<Component>> exts;
+    // Extensions may add or remove components: call through handles to a snapshot, on the stack
+    // for the usual few.
+    constexpr size_t kOnStack = 8;
+    Ref<Component> onStack[kOnStack];
+    std::vector<Ref<Component>> beyond;
+    size_t count = 0;
     for (auto& c : gameObject()->components())
-        if (IsKindOf<CameraExtension>(*c)) exts.emplace_back(c.get());
-    for (auto& r : exts)
+        if (IsKindOf<CameraExtension>(*c)) {
+            if (count < kOnStack)
+                onStack[count] = c.get();
+            else
+                beyond.emplace_back(c.get());
+            ++count;
+        }
+    for (size_t i = 0; i < count; ++i) {
+        const Ref<Component>& r = i < kOnStack ? onStack[i] : beyond[i - kOnStack];
         if (Component* c = r.get(); c && c->isActiveAndEnabled())
             static_cast<CameraExtension*>(c)->PostPipelineStage(*this, stage, s, dt);
+    }
 }
 
 Vec3 VirtualCamera::NoiseSample(int channel) const {

@@ -6,26 +6,28 @@
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
 
 namespace tt {
 
 /// `of(object)` for the first object of each dynamic type; later objects of that type get the
-/// remembered value. `Tag` names the property: one table per tag. `of` must depend on the
-/// dynamic type alone.
+/// remembered value (past 64 types per tag, `of` runs each time). `Tag` names the property: one
+/// table per tag. `of` must depend on the dynamic type alone.
 template <class Tag, class Base, class Of>
 uint8_t ByDynamicType(const Base& object, Of of) {
     struct Known {
         const std::type_info* type;
         uint8_t value;
     };
+    // Plain arrays: thread-local data of trivial type needs no initialisation check per call.
     // A type can have several type_info objects across shared libraries: that only adds rows.
-    thread_local std::vector<Known> known;
+    constexpr int kRows = 64;
+    thread_local Known known[kRows];
+    thread_local int rows = 0;
     const std::type_info* type = &typeid(object);
-    for (const Known& k : known)
-        if (k.type == type) return k.value;
+    for (int i = 0; i < rows; ++i)
+        if (known[i].type == type) return known[i].value;
     const uint8_t value = of(object);
-    known.push_back({type, value});
+    if (rows < kRows) known[rows++] = {type, value};
     return value;
 }
 

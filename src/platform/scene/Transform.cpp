@@ -27,8 +27,8 @@ std::vector<uint32_t>& FreeListenerRecords() {
 
 Transform::Transform(const Transform& o)
     : Component(o),
-      localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
+      localPosition_(o.localPosition_),
       localScale_(o.localScale_) {}
 
 Transform::~Transform() {

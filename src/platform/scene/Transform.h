@@ -111,15 +111,16 @@ private:
     void UpdateWorld() const;
 
     // Ordered so that the flag sits in the base's tail padding and nothing else pads: a soldier
-    // is some twenty transforms. What MarkDirty reads comes first.
+    // is many transforms. The flag sits next to the local values, so that an animator setting a
+    // bone of a pose already marked touches one cache line, not two.
     mutable bool dirty_ = true;
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0};
+    Vec3 localScale_{1};
     uint32_t version_ = 0;
     uint32_t listenerRecord_ = 0;  // index of (listener, cookie) in a side table; 0 for none
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
     // The world position is not kept: it is the parent's matrix applied to the local position,
     // the very product the cache would hold.
     mutable Quat worldRotation_{1, 0, 0, 0};

@@ -4,8 +4,16 @@
 
 namespace tt {
 
+namespace {
+// The element's Transform, read inline: the layout asks for it several times per element a frame.
+Transform* OwnTransform(const Component& c) {
+    const GameObject* go = c.gameObject();
+    return go ? go->transform() : nullptr;
+}
+}  // namespace
+
 RectTransform* RectTransform::parentRect() const {
-    Transform* t = transform();
+    Transform* t = OwnTransform(*this);
     if (!t || !t->parent()) return nullptr;
     return t->parent()->gameObject()->GetComponent<RectTransform>();
 }
@@ -40,14 +48,14 @@ void RectTransform::Sync() {
 }
 
 bool RectTransform::MovedByCode() const {
-    const Transform* t = transform();
+    const Transform* t = OwnTransform(*this);
     if (!t || !hasWritten_) return true;
     const Vec3 lp = t->localPosition();
     return lp.x != written_.x || lp.y != written_.y;
 }
 
 void RectTransform::SyncIn(const Rect2D* parent) {
-    Transform* t = transform();
+    Transform* t = OwnTransform(*this);
     if (!t) return;
     Vec3 lp = t->localPosition();
     syncedIn_.valid = parent != nullptr;
@@ -80,7 +88,7 @@ void RectTransform::SyncSubtree(std::vector<RectTransform*>* skipped) {
 void RectTransform::SyncTree(const Rect2D* parent, std::vector<RectTransform*>* skipped) {
     // Top down: each element's rectangle comes from its parent's, found once.
     SyncIn(parent);
-    Transform* t = transform();
+    Transform* t = OwnTransform(*this);
     if (!t) return;
     const Rect2D own = RectIn(parent);
     for (Transform* c : t->children()) {

@@ -18,8 +18,8 @@ int ObjectsIn(const Transform& t) {
     return n;
 }
 
-// Every body part and the plain sword are drawn by their bone or the sword itself, so a soldier
-// is its root, its eight bones and its sword; the crown, the gear nodes and the "+1" come later.
+// Every body part is drawn by its bone and the sword is the hand itself, so a soldier is its root
+// and its eight bones; the crown, the gear nodes and the "+1" come when first needed.
 TEST(SoldierTemplates, BonesDrawTheBodyAndNothingElseIsAnObject) {
     FlowWorld w("soldier");
     using namespace soldier;
@@ -39,7 +39,7 @@ TEST(SoldierTemplates, BonesDrawTheBodyAndNothingElseIsAnObject) {
         SCOPED_TRACE(name);
         GameObject* go = Instantiate(*LevelTemplate(name), Vec3(1, 0, 2), math::Euler({0, 30, 0}));
         const Stickman& unit = *go->GetComponent<Stickman>();
-        EXPECT_EQ(ObjectsIn(*go->transform()), 10);
+        EXPECT_EQ(ObjectsIn(*go->transform()), 9);
         EXPECT_FALSE(unit.plus1Effect);
         for (const Part& p : parts) {
             Transform* bone = go->transform()->Find(p.bone);
@@ -53,6 +53,7 @@ TEST(SoldierTemplates, BonesDrawTheBodyAndNothingElseIsAnObject) {
         }
         EXPECT_EQ(unit.myCharacterMesh->transform(), go->transform()->Find(kSpine));
         ASSERT_TRUE(unit.myNormalSword);
+        EXPECT_EQ(unit.mySword->transform(), unit.myHand.get());
         EXPECT_EQ(unit.myNormalSword->transform(), unit.mySword->transform());
         EXPECT_NE(unit.myNormalSword->GetComponent<MeshRenderer>(), nullptr);
         EXPECT_TRUE(unit.plus1EffectPrefab);

@@ -214,10 +214,9 @@ TEST(StickmanGear, EquipReplacesAndUnequipKeepsThePlainSword) {
     u.EquipGearSword(sword, true);
     u.EquipGearSword(sword, false);  // twice in one frame
     EXPECT_EQ(s.GearSwords(), 1);
-    // The gear node rides the sword, beside the plain one, not above it.
+    // The sword draws the plain one itself, so gear hangs on the sword: no node of its own.
     ASSERT_TRUE(u.swordsParent);
-    EXPECT_EQ(u.swordsParent->parent(), u.mySword->transform());
-    EXPECT_FALSE(u.myNormalSword->transform()->IsChildOf(u.swordsParent.get()));
+    EXPECT_EQ(u.swordsParent.get(), u.mySword->transform());
     EXPECT_FALSE(ShopWorld::PlainSwordShown(u));
     Transform* worn = u.swordsParent->GetChild(0);
     EXPECT_EQ(worn->localPosition(), Vec3(0, 0, 0.1f));
@@ -237,6 +236,23 @@ TEST(StickmanGear, EquipReplacesAndUnequipKeepsThePlainSword) {
     EXPECT_EQ(u.helmetsParent->localPosition(), Vec3(0, soldier::kHeadRadius, 0));
     u.EquipGearHelmet(HelmetObject{}, false);
     EXPECT_EQ(u.WornHelmets(), 0);
+
+    // A plain sword that is an object of its own gets a gear node beside it, which taking gear
+    // off empties without touching the plain sword.
+    Stickman& v = *Instantiate(*LevelTemplate(templates::kSoldier), Vec3(0), Quat(1, 0, 0, 0))
+                       ->GetComponent<Stickman>();
+    GameObject* blade = GameObject::Create("Blade", v.mySword->transform());
+    blade->AddComponent<MeshRenderer>();
+    v.myNormalSword = blade;
+    v.EquipGearSword(sword, false);
+    ASSERT_TRUE(v.swordsParent);
+    EXPECT_EQ(v.swordsParent->parent(), v.mySword->transform());
+    EXPECT_FALSE(blade->transform()->IsChildOf(v.swordsParent.get()));
+    v.UnEquipGearSword();
+    s.w.Frames(1);
+    EXPECT_EQ(v.WornSwords(), 0);
+    ASSERT_TRUE(v.myNormalSword);
+    EXPECT_TRUE(ShopWorld::PlainSwordShown(v));
 }
 
 TEST(StickmanGear, ShowcaseHasOnePictureAndOnePlacementAModel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/core/KindOf.h"
 
@@ -17,6 +18,8 @@ struct Root {
 struct Middle : Root {};
 struct Leaf : Middle {};
 struct Other : Root {};
+template <int N>
+struct Numbered : std::conditional_t<N % 2 == 0, Middle, Other> {};
 
 TEST(KindOfTest, AgreesWithDynamicCastForEveryDynamicType) {
     const Root root;
@@ -31,6 +34,17 @@ TEST(KindOfTest, AgreesWithDynamicCastForEveryDynamicType) {
             EXPECT_EQ(IsKindOf<Leaf>(*o), dynamic_cast<const Leaf*>(o) != nullptr) << typeid(*o).name();
             EXPECT_TRUE(IsKindOf<Root>(*o));
         }
+}
+
+// More dynamic types than the table holds: the ones past it are tested each time, still right.
+TEST(KindOfTest, TypesBeyondTheTableAreStillAnswered) {
+    auto check = []<int... N>(std::integer_sequence<int, N...>) {
+        int wrong = 0;
+        for (int round = 0; round < 2; ++round)
+            ((wrong += IsKindOf<Middle>(static_cast<const Root&>(Numbered<N>{})) != (N % 2 == 0)), ...);
+        return wrong;
+    };
+    EXPECT_EQ(check(std::make_integer_sequence<int, 80>{}), 0);
 }
 
 TEST(KindOfTest, EachTagHasItsOwnTable) {
