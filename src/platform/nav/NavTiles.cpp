@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/core/Log.h"
 
@@ -46,6 +47,14 @@ bool NavSystem::Impl::RemoveSource(NavSourceId id) {
     MarkBounds(s->geom.bmin, s->geom.bmax, false);
     s->geom = {};
     sources.Release(id.index);
+    // Tiles read their shapes in slot order. With none left (a level unloaded), the next shapes
+    // take slots from the first on, as in a new system, so a level loaded again reads the same
+    // input as the first time and reuses its tile builds. Generations are unique, so no old
+    // handle resolves.
+    if (sources.live() == 0) {
+        std::destroy_at(&sources);
+        std::construct_at(&sources);
+    }
     return true;
 }
 

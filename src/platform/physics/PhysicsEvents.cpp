@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsWorldImpl.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/physics/Rigidbody.h"
 
@@ -15,8 +14,8 @@ bool ByOrder(const PairRecord& x, const PairRecord& y) {
     return x.orderA != y.orderA ? x.orderA < y.orderA : x.orderB < y.orderB;
 }
 
-template <class Call>
-void SendToObject(GameObject* go, const std::function<bool()>& stillValid, Call&& call) {
+template <class Valid, class Call>
+void SendToObject(GameObject* go, const Valid& stillValid, Call&& call) {
     std::vector<Ref<Component>> targets;
     for (auto& c : go->components())
         if (!dynamic_cast<Transform*>(c.get())) targets.emplace_back(c.get());
@@ -190,9 +189,7 @@ void PhysicsWorld::DeliverEvents() {
               [](const ContactRecord& x, const ContactRecord& y) { return ByOrder(x.pair, y.pair); });
 
     auto deliverTrigger = [&](const PairRecord& p, bool enter) {
-        std::function<bool()> valid = [&] {
-            return m.SlotAlive(p.a, p.regA, this) && m.SlotAlive(p.b, p.regB, this);
-        };
+        auto valid = [&] { return m.SlotAlive(p.a, p.regA, this) && m.SlotAlive(p.b, p.regB, this); };
         if (!valid()) return;
         Collider* a = p.a.get();
         Collider* b = p.b.get();
@@ -206,9 +203,7 @@ void PhysicsWorld::DeliverEvents() {
 
     for (auto& rec : collisions) {
         const PairRecord& p = rec.pair;
-        std::function<bool()> valid = [&] {
-            return m.SlotAlive(p.a, p.regA, this) && m.SlotAlive(p.b, p.regB, this);
-        };
+        auto valid = [&] { return m.SlotAlive(p.a, p.regA, this) && m.SlotAlive(p.b, p.regB, this); };
         if (!valid()) continue;
         Collider* a = p.a.get();
         Collider* b = p.b.get();

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <type_traits>
 
@@ -21,6 +22,22 @@ double gTime = 0, gUnscaledTime = 0, gFixedTime = 0;
 static_assert(std::is_final_v<Transform>);
 bool IsTransform(const Component* c) {
     return c->TypeKey() == Transform::StaticTypeKey();
+}
+
+// Drops the nulls of v[from..] in order, telling `moved` each element's new index.
+template <class V, class F>
+void CompactFrom(V& v, size_t from, F moved) {
+    if (from >= v.size()) return;
+    size_t out = from;
+    for (size_t i = from; i < v.size(); ++i) {
+        if (!v[i]) continue;
+        if (out != i) {
+            v[out] = std::move(v[i]);
+            moved(v[out], out);
+        }
+        ++out;
+    }
+    v.resize(out);
 }
 }  // namespace
 
@@ -209,7 +226,9 @@ void Engine::UnregisterCallbacks(Component* c) {
         ListRecord& r = listRecords_[record];
         for (int k = 0; k < 3; ++k)
             if (r.slot[k] >= 0) {
-                lists_[k][static_cast<size_t>(r.slot[k])] = nullptr;
+                const size_t at = static_cast<size_t>(r.slot[k]);
+                lists_[k][at] = nullptr;
+                firstHole_[k] = std::min(firstHole_[k], at);
                 r.slot[k] = -1;
                 behavioursDirty_ = true;
             }
@@ -342,13 +361,20 @@ void Engine::FlushDestroyed() {
     // Compact the lists whose entries were nulled by destruction.
     if (!behavioursDirty_) return;
     behavioursDirty_ = false;
-    for (int k = 0; k < 3; ++k) {
-        std::erase(lists_[k], nullptr);
-        for (size_t i = 0; i < lists_[k].size(); ++i)
-            listRecords_[lists_[k][i]->listRecord_].slot[k] = static_cast<int32_t>(i);
+    for (int k = 0; k < 4; ++k) {
+        // Everything before the first hole stays where it is; only what moves is renumbered.
+        const size_t from = firstHole_[k];
+        firstHole_[k] = SIZE_MAX;
+        if (k == 3) {
+            CompactFrom(objects_, from, [](std::unique_ptr<GameObject>& go, size_t at) {
+                go->worldSlot_ = static_cast<uint32_t>(at);
+            });
+        } else {
+            CompactFrom(lists_[k], from, [this, k](Component* c, size_t at) {
+                listRecords_[c->listRecord_].slot[k] = static_cast<int32_t>(at);
+            });
+        }
     }
-    std::erase(objects_, nullptr);
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldSlot_ = static_cast<uint32_t>(i);
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -412,7 +438,9 @@ void Engine::DestroyNow(GameObject* root) {
             if (it != tagIndex_.end()) std::erase(it->second, go);
         }
         go->inWorld_ = false;
-        objects_[go->worldSlot_].reset();
+        const size_t slot = go->worldSlot_;
+        firstHole_[3] = std::min(firstHole_[3], slot);
+        objects_[slot].reset();
         ++stats_.destroyed;
     }
     behavioursDirty_ = true;

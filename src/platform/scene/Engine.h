@@ -2,6 +2,7 @@
 // The world of live objects and the frame loop. One Engine exists at a time (Engine::Get()).
 // Frame order is written once, in Engine::Frame; see docs/architecture.md.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,8 @@ private:
     int nextHookId_ = 1;
     float fixedAccumulator_ = 0.f;
     bool behavioursDirty_ = false;
+    // Lowest index nulled since the last compaction in lists_[0..2] and, last, objects_.
+    size_t firstHole_[4] = {SIZE_MAX, SIZE_MAX, SIZE_MAX, SIZE_MAX};
     SceneManager scenes_;
     FrameStats stats_;
 };

@@ -362,4 +362,26 @@ TEST(AnimatorPoseSharing, EachUnitGetsThePoseOfItsOwnStateTimeBlendAndRest) {
     EXPECT_NE(shared[0]->localPosition(), shared[2]->localPosition()) << "the rest pose shows through";
 }
 
+// More distinct poses in one frame than are kept: each unit still gets its own.
+TEST(AnimatorPoseSharing, AFrameOfManyDistinctPosesPosesEveryUnitRight) {
+    Engine engine;
+    auto controller = TestController();
+    constexpr int kUnits = 5000;
+    std::vector<Transform*> arms;
+    for (int i = 0; i < kUnits; ++i) {
+        GameObject* root = GameObject::Create("Unit");
+        arms.push_back(GameObject::Create("Arm", root->transform())->transform());
+        auto* a = root->AddComponent<Animator>();
+        a->SetController(controller);
+        a->Play("B", static_cast<float>(i) / kUnits);
+    }
+    for (int i = 0; i < kUnits; ++i) {
+        const float t = static_cast<float>(i) / kUnits;
+        ASSERT_NEAR(arms[static_cast<size_t>(i)]->localPosition().x, t, 1e-6f) << i;
+        ASSERT_LT(math::Angle(arms[static_cast<size_t>(i)]->localRotation(), math::Euler(0, 0, 360.f * t)),
+                  1e-2f)
+            << i;
+    }
+}
+
 }  // namespace

@@ -95,11 +95,13 @@ std::vector<float> MeshTriangles(const NavSystem& nav) {
 
 TEST_F(NavMeshTest, ATileBuiltFromTheInputsOfItsLastBuildIsReusedAndMatchesAFreshBake) {
     auto addInput = [](NavSystem& n) {
-        n.AddBox({5, -0.1f, 5}, {5, 0.1f, 5});
-        n.AddBox({4, 0.5f, 6}, {0.5f, 0.5f, 1.5f}, math::Euler({0, 30, 0}), false);
-        n.AddBox({8, 0.2f, 2}, {1, 0.2f, 1});
+        return std::vector<NavSourceId>{
+            n.AddBox({5, -0.1f, 5}, {5, 0.1f, 5}),
+            n.AddBox({4, 0.5f, 6}, {0.5f, 0.5f, 1.5f}, math::Euler({0, 30, 0}), false),
+            n.AddBox({8, 0.2f, 2}, {1, 0.2f, 1}),
+        };
     };
-    addInput(*nav);
+    const std::vector<NavSourceId> ids = addInput(*nav);
     ASSERT_TRUE(nav->Bake());
     const int built = nav->stats().tilesRebuilt;
     EXPECT_EQ(nav->stats().tilesReused, 0);
@@ -109,6 +111,15 @@ TEST_F(NavMeshTest, ATileBuiltFromTheInputsOfItsLastBuildIsReusedAndMatchesAFres
     ASSERT_TRUE(nav->Bake());
     EXPECT_EQ(nav->stats().tilesRebuilt, 2 * built) << "still counted as rebuilt";
     EXPECT_EQ(nav->stats().tilesReused, built) << "each tile's inputs are those of its last build";
+    EXPECT_EQ(MeshTriangles(*nav), first);
+
+    // Unloaded in the order of creation and loaded again: the slots are handed out afresh.
+    for (NavSourceId id : ids) ASSERT_TRUE(nav->RemoveSource(id));
+    const std::vector<NavSourceId> again = addInput(*nav);
+    for (NavSourceId id : ids) EXPECT_FALSE(nav->RemoveSource(id)) << "a handle of the unloaded shapes";
+    const int reusedBefore = nav->stats().tilesReused;
+    nav->Rebuild();
+    EXPECT_EQ(nav->stats().tilesReused - reusedBefore, built);
     EXPECT_EQ(MeshTriangles(*nav), first);
 
     nav->AddBox({2, 0.3f, 2}, {0.3f, 0.3f, 0.3f}, Quat(1, 0, 0, 0), false);

@@ -265,9 +265,17 @@ TEST_F(SceneTest, FrameListsStayRightWhileComponentsComeAndGo) {
     log.clear();
     engine.Frame(0.f);
     EXPECT_EQ(log, (std::vector<std::string>{"d.Update", "f.Update", "d.LateUpdate", "f.LateUpdate"}));
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& go : engine.objects()) out.push_back(go->name);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "c", "d", "e", "f"})) << "objects keep creation order";
     Destroy(d);
     Destroy(f->gameObject());
+    Destroy(engine.objects()[1].get());
     engine.Frame(0.f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "d", "e"}));
     log.clear();
     engine.Frame(0.f);
     EXPECT_TRUE(log.empty());
