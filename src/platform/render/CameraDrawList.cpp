@@ -71,16 +71,24 @@ bool RenderSystem::InstanceOf(const MeshRenderer& r, const CameraView& view, Ins
         return false;
     }
     const MaterialPtr& matPtr = r.sharedMaterial() ? r.sharedMaterial() : DefaultMaterial();
-    const Material& mat = *matPtr;
     inst.model = m;
-    inst.color = ToVec(mat.color);
-    inst.emission = mat.IsKeywordEnabled("_EMISSION") ? mat.GetVector("_EmissionColor") : Vec4(0);
-    inst.emission.w = mat.IsKeywordEnabled("UNLIT") ? 1.f : 0.f;
-    inst.params =
-        Vec4(mat.GetFloat("_EdgeWidth"), mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
-             r.receiveShadows ? 1.f : 0.f, 0.f);
-    inst.wind = mat.HasVector("_wind_dir") ? Vec4(Vec3(mat.GetVector("_wind_dir")), 0.f) : Vec4(0);
+    inst.material = MaterialIndex(*matPtr, r.receiveShadows);
     return true;
+}
+
+uint32_t RenderSystem::MaterialIndex(const Material& mat, bool receiveShadows) {
+    auto [it, inserted] =
+        materialIndex_.try_emplace({&mat, receiveShadows}, static_cast<uint32_t>(frame_.materials.size()));
+    if (!inserted) return it->second;
+    MaterialData& d = frame_.materials.emplace_back();
+    d.color = ToVec(mat.color);
+    d.emission = mat.IsKeywordEnabled("_EMISSION") ? mat.GetVector("_EmissionColor") : Vec4(0);
+    d.emission.w = mat.IsKeywordEnabled("UNLIT") ? 1.f : 0.f;
+    d.params =
+        Vec4(mat.GetFloat("_EdgeWidth"), mat.HasFloat("_EdgeDarken") ? mat.GetFloat("_EdgeDarken") : 0.35f,
+             receiveShadows ? 1.f : 0.f, 0.f);
+    d.wind = mat.HasVector("_wind_dir") ? Vec4(Vec3(mat.GetVector("_wind_dir")), 0.f) : Vec4(0);
+    return it->second;
 }
 
 void RenderSystem::DrawRenderers(const CameraView& view, CameraPass& pass) {
@@ -131,9 +139,8 @@ void RenderSystem::DrawParticles(const CameraView& view, CameraPass& pass) {
                 InstanceData& inst = AddInstance(BucketFor(
                     cube.get(), ps->blend == BlendMode::Opaque ? BlendMode::Opaque : ps->blend, 3000));
                 inst.model = math::TRS(pos, math::Euler(p.rotation), Vec3(size));
-                inst.color = color;
-                inst.emission = Vec4(0);
-                inst.params = Vec4(0, 0, 0, 0);
+                inst.material = static_cast<uint32_t>(frame_.materials.size());
+                frame_.materials.push_back({color, Vec4(0), Vec4(0), Vec4(0)});
                 continue;
             }
             float h = size * 0.5f;

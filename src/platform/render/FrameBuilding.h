@@ -34,10 +34,18 @@ inline Vec4 ToVec(Color c) {
     return {c.r, c.g, c.b, c.a};
 }
 
+/// Room for one more element, grown by a quarter rather than doubled: an army's lists are
+/// megabytes, and a doubled list would hold up to half of its room unused.
+template <class T>
+void RoomForOne(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 4 + 64);
+}
+
 /// A sprite quad over `corners` (bottom-left, bottom-right, top-right, top-left), `uv0` at the
 /// first corner and `uv1` at the third.
 inline void PushQuad(std::vector<SpriteQuad>& out, const Vec3 corners[4], Vec2 uv0, Vec2 uv1,
                      const SpriteQuad& proto) {
+    RoomForOne(out);
     SpriteQuad& q = out.emplace_back(proto);
     for (int k = 0; k < 4; ++k) q.corners[k] = corners[k];
     q.uv = Vec4(uv0, uv1);

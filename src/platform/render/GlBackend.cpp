@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -54,6 +55,7 @@ Status GlBackend::Init() {
     glBindVertexArray(0);
 
     glGenTextures(1, &atlas_);
+    glGenTextures(1, &materials_);
     glGenTextures(1, &shadowMap_);
     glGenFramebuffers(1, &shadowFbo_);
     return Status::Ok();
@@ -70,6 +72,7 @@ GlBackend::~GlBackend() {
     GLuint vaos[] = {spriteVao_, lineVao_};
     glDeleteVertexArrays(2, vaos);
     glDeleteTextures(1, &atlas_);
+    glDeleteTextures(1, &materials_);
     glDeleteTextures(1, &shadowMap_);
     glDeleteFramebuffers(1, &shadowFbo_);
     for (DepthTexture& d : depthTextures_) FreeDepthTexture(d);
@@ -81,6 +84,7 @@ void GlBackend::Render(const FrameData& f) {
     drawCalls_ = 0;
     EnsureTargets(f.width, f.height);
     UploadAtlas();
+    UploadMaterials(f.materials);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.instances.size() * sizeof(InstanceData)),
                  f.instances.data(), GL_STREAM_DRAW);
@@ -163,6 +167,22 @@ void GlBackend::UploadAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+void GlBackend::UploadMaterials(const std::vector<MaterialData>& materials) {
+    static_assert(sizeof(MaterialData) == 4 * sizeof(Vec4), "four texels an entry");
+    const size_t rows = std::max<size_t>(1, (materials.size() + kMaterialsPerRow - 1) / kMaterialsPerRow);
+    materialTexels_.assign(rows * kMaterialsPerRow * 4, Vec4(0));
+    if (!materials.empty())
+        std::memcpy(materialTexels_.data(), materials.data(), materials.size() * sizeof(MaterialData));
+    glActiveTexture(GL_TEXTURE0 + kMaterialUnit);
+    glBindTexture(GL_TEXTURE_2D, materials_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(kMaterialsPerRow * 4),
+                 static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT, materialTexels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void GlBackend::DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows) {
     GLint vp[4] = {static_cast<GLint>(pass.viewport.x), static_cast<GLint>(pass.viewport.y),
                    static_cast<GLint>(pass.viewport.z), static_cast<GLint>(pass.viewport.w)};
@@ -202,6 +222,7 @@ void GlBackend::DrawCamera(const FrameData& f, size_t passIndex, const CameraPas
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
     glUniform1i(glGetUniformLocation(lit_, "uShadowMap"), 1);
+    glUniform1i(glGetUniformLocation(lit_, "uMaterials"), kMaterialUnit);
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(GL_TRUE);
     for (const Batch& b : pass.opaque) DrawBatch(b);
@@ -304,14 +325,17 @@ void GlBackend::PointSpriteQuads(size_t firstQuad) {
 void GlBackend::DrawSpriteQuads(size_t firstQuad, size_t count) {
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    // An army's blob shadows are tens of thousands of quads: paced like the mesh batches.
-    const size_t slice = paceQueuedWork_ ? kTrianglesPerSlice / 2 : std::max<size_t>(count, 1);
+    // An army's blob shadows are tens of thousands of quads: paced like the mesh batches. Every
+    // sprite triangle reaches the bins (it faces the camera and covers pixels), where most of a
+    // mesh's do not (back faces, tiny limbs), so one counts as kSpriteTriangleWeight.
+    const size_t slice =
+        paceQueuedWork_ ? kTrianglesPerSlice / (2 * kSpriteTriangleWeight) : std::max<size_t>(count, 1);
     for (size_t done = 0; done < count; done += slice) {
         const size_t n = std::min(slice, count - done);
         PointSpriteQuads(firstQuad + done);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(n));
         ++drawCalls_;
-        if (paceQueuedWork_) PaceQueuedWork(2 * n);
+        if (paceQueuedWork_) PaceQueuedWork(2 * n * kSpriteTriangleWeight);
     }
 }
 

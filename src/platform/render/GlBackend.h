@@ -62,7 +62,8 @@ private:
     static bool IsSoftwareRenderer(const char* renderer);
     void PaceQueuedWork(uint64_t triangles);
     void DropFences();
-    static constexpr uint64_t kTrianglesPerSlice = 10000;
+    static constexpr uint64_t kTrianglesPerSlice = 5000;
+    static constexpr uint64_t kSpriteTriangleWeight = 5;
     bool paceQueuedWork_ = false;
     std::vector<GLsync> fences_;
     uint64_t trianglesSinceFence_ = 0;
@@ -83,6 +84,12 @@ private:
 
     // The frame (GlBackend.cpp).
     void UploadAtlas();
+    // FrameData::materials as a float texture the lit vertex shader reads by instance.
+    static constexpr size_t kMaterialsPerRow = 256;
+    static constexpr GLint kMaterialUnit = 3;
+    void UploadMaterials(const std::vector<MaterialData>& materials);
+    std::vector<Vec4> materialTexels_;
+    GLuint materials_ = 0;
     void DrawCamera(const FrameData& f, size_t passIndex, const CameraPass& pass, bool shadows);
     // Sprites are drawn instanced, a quad an instance of six vertices.
     static constexpr GLuint kSpriteAttributes = 10;

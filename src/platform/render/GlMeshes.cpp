@@ -53,7 +53,7 @@ GpuMesh& GlBackend::Prepare(const Mesh& mesh) {
     attr(2, 2, offsetof(MeshVertex, uv));
     attr(3, 4, offsetof(MeshVertex, color));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint k = 4; k <= 11; ++k) {
+    for (GLuint k = 4; k <= 8; ++k) {
         glEnableVertexAttribArray(k);
         glVertexAttribDivisor(k, 1);
     }
@@ -80,14 +80,8 @@ void GlBackend::DrawBatch(const Batch& b) {
         for (GLuint k = 0; k < 4; ++k)
             glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + k * sizeof(Vec4)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, emission)));
-        glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
-        glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, wind)));
+        glVertexAttribIPointer(8, 1, GL_UNSIGNED_INT, stride,
+                               reinterpret_cast<void*>(base + offsetof(InstanceData, material)));
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(count));
         ++drawCalls_;

@@ -11,13 +11,20 @@
 
 namespace tt {
 
-/// Per-instance data of an instanced draw (std140-free, uploaded as vertex attributes).
-struct InstanceData {
-    Mat4 model;
+/// What a material gives its instances: one entry a material (and shadow choice) a frame, and one
+/// a particle cube, whose colour is its own.
+struct MaterialData {
     Vec4 color;
     Vec4 emission;  // rgb emission, w = 1 for unlit
     Vec4 params;    // x edge width, y edge darkening, z receives shadows, w unused
     Vec4 wind{0};   // xyz the material's "_wind_dir" (zero: still), w unused
+};
+
+/// Per-instance data of an instanced draw (uploaded as vertex attributes). The material's part
+/// is shared through FrameData::materials: an army's thousands of limbs share a handful.
+struct InstanceData {
+    Mat4 model;
+    uint32_t material = 0;  // into FrameData::materials
 };
 
 /// Renderers sharing a mesh and blend mode: one instanced draw call.
@@ -73,6 +80,18 @@ struct CameraPass {
     /// Objects marked WorldOverlay, drawn after all of the above with the depth test off.
     std::vector<OnTopDraw> onTop;
     std::vector<SpriteQuad> onTopText;
+
+    /// Empties the lists and keeps their room, so that a pass reused frame after frame does not
+    /// allocate an army's megabytes again each time.
+    void ClearLists() {
+        opaque.clear();
+        transparent.clear();
+        worldSprites.clear();
+        lines.clear();
+        text.clear();
+        onTop.clear();
+        onTopText.clear();
+    }
 };
 
 struct FrameData {
@@ -91,6 +110,7 @@ struct FrameData {
     std::vector<Batch> shadowCasters;
     std::vector<CameraPass> cameras;
     std::vector<InstanceData> instances;
+    std::vector<MaterialData> materials;
     std::vector<SpriteQuad> overlay;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameBuilding.h"
 #include "platform/render/Light.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
@@ -79,6 +80,7 @@ RenderSystem::Bucket& RenderSystem::BucketFor(const Mesh* mesh, BlendMode blend,
 InstanceData& RenderSystem::AddInstance(Bucket& b) {
     ++b.count;
     passBuckets_.push_back(static_cast<uint32_t>(&b - buckets_.data()));
+    framebuild::RoomForOne(frame_.instances);
     return frame_.instances.emplace_back();
 }
 
@@ -126,9 +128,10 @@ void RenderSystem::BuildFrame() {
     stats_ = {};
     frame_.width = Screen::width;
     frame_.height = Screen::height;
-    frame_.cameras.clear();
     frame_.shadowCasters.clear();
     frame_.instances.clear();
+    frame_.materials.clear();
+    materialIndex_.clear();
     frame_.overlay.clear();
 
     Light* light = Light::main();
@@ -154,9 +157,10 @@ void RenderSystem::BuildFrame() {
     Camera* mainCam = Camera::main();
     if (frame_.shadows) BuildShadows(mainCam ? mainCam : (cams.empty() ? nullptr : cams.front()));
     GatherOnTop();
-    for (Camera* cam : cams) {
-        frame_.cameras.emplace_back();
-        BuildCamera(*cam, frame_.cameras.back());
+    frame_.cameras.resize(cams.size());
+    for (size_t i = 0; i < cams.size(); ++i) {
+        frame_.cameras[i].ClearLists();
+        BuildCamera(*cams[i], frame_.cameras[i]);
     }
     BuildOverlay();
 

@@ -77,6 +77,19 @@ private:
     void DrawLines(CameraPass& pass);
     void DrawTexts(const CameraView& view, CameraPass& pass);
     void DrawOnTop(const CameraView& view, CameraPass& pass);
+    // The frame's entry of a material as drawn with or without received shadows.
+    uint32_t MaterialIndex(const Material& mat, bool receiveShadows);
+    struct MaterialKey {
+        const Material* material;
+        bool receiveShadows;
+        bool operator==(const MaterialKey&) const = default;
+    };
+    struct MaterialKeyHash {
+        size_t operator()(const MaterialKey& k) const {
+            return std::hash<const void*>()(k.material) * 2 + static_cast<size_t>(k.receiveShadows);
+        }
+    };
+    std::unordered_map<MaterialKey, uint32_t, MaterialKeyHash> materialIndex_;
     // A renderer's instance, or false when it draws nothing in this view.
     bool InstanceOf(const MeshRenderer& r, const CameraView& view, InstanceData& inst, Bounds& worldBounds);
     // A text's glyph quads appended to `out`, or false when it draws nothing in this view.

@@ -19,11 +19,10 @@ layout(location = 4) in vec4 iModel0;
 layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iEmission;
-layout(location = 10) in vec4 iParams;
-layout(location = 11) in vec4 iWind;
+layout(location = 8) in uint iMaterial;
 uniform mat4 uViewProjection;
+// FrameData::materials, four texels an entry, 256 entries a row.
+uniform sampler2D uMaterials;
 uniform mat4 uLightViewProjection;
 uniform float uTime;
 out vec3 vNormal;
@@ -33,7 +32,15 @@ out vec4 vEmission;
 out vec4 vParams;
 out vec4 vLightPosition;
 out vec3 vWorld;
+vec4 MaterialTexel(int k) {
+    int i = int(iMaterial);
+    return texelFetch(uMaterials, ivec2((i % 256) * 4 + k, i / 256), 0);
+}
 void main() {
+    vec4 iColor = MaterialTexel(0);
+    vec4 iEmission = MaterialTexel(1);
+    vec4 iParams = MaterialTexel(2);
+    vec4 iWind = MaterialTexel(3);
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     if (dot(iWind.xyz, iWind.xyz) > 0.0) {

@@ -43,8 +43,7 @@ void RenderSystem::BuildShadows(const Camera* cam) {
         Bounds wb = mesh->bounds().Transformed(m);
         if (!lightFrustum.Sphere(wb.center, glm::length(wb.extents))) continue;
         const float texelsAcross = 2.f * glm::length(wb.extents) / texel;
-        AddInstance(BucketFor(&mesh->ForPixels(texelsAcross), BlendMode::Opaque, 0)) = {m, Vec4(1), Vec4(0),
-                                                                                        Vec4(0)};
+        AddInstance(BucketFor(&mesh->ForPixels(texelsAcross), BlendMode::Opaque, 0)) = {m, 0};
     }
     int triangles = stats_.triangles;
     FlushBuckets(frame_.shadowCasters, nullptr);

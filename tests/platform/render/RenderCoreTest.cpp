@@ -236,7 +236,8 @@ TEST(NullRendererTest, CountsBatchesAndDrawCallsWithoutAContext) {
 }
 
 // Renderers of several meshes interleaved in the scene: each batch holds exactly its own mesh's
-// instances, in scene order, in the camera pass and in the shadow pass alike.
+// instances, in scene order, in the camera pass and in the shadow pass alike, and instances of
+// one material share its entry.
 TEST(NullRendererTest, InterleavedMeshesBatchInSceneOrder) {
     Engine engine;
     RenderSystem renderer(engine, nullptr);
@@ -252,9 +253,20 @@ TEST(NullRendererTest, InterleavedMeshesBatchInSceneOrder) {
         GameObject* go = AddMesh("Box", nullptr, meshes[mesh], mat,
                                  Vec3(0.001f * static_cast<float>(k), mesh, 0), Vec3(0.2f));
         go->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+        go->GetComponent<MeshRenderer>()->receiveShadows = k != 3;
     }
     engine.Frame(1.f / 60.f);
     const FrameData& f = renderer.lastFrame();
+    // One material drawn with and without received shadows: two entries the instances share.
+    ASSERT_EQ(f.materials.size(), 2u);
+    int receiving = 0;
+    for (const Batch& b : f.cameras.at(0).opaque)
+        for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+            const MaterialData& m = f.materials.at(f.instances.at(i).material);
+            EXPECT_EQ(m.color, Vec4(kBlue.r, kBlue.g, kBlue.b, kBlue.a));
+            receiving += m.params.z == 1.f;
+        }
+    EXPECT_EQ(receiving, 3 * perMesh - 1);
     for (const std::vector<Batch>* batches : {&f.cameras.at(0).opaque, &f.shadowCasters}) {
         int seen = 0;
         for (const Batch& b : *batches) {

@@ -222,7 +222,7 @@ TEST_F(RenderPixelTest, WindMaterialSwaysTheTopAndKeepsTheRoot) {
     ASSERT_EQ(renderer_->lastFrame().instances.size(), 2u);
     int withWind = 0;
     for (const InstanceData& inst : renderer_->lastFrame().instances)
-        withWind += inst.wind == Vec4(1, 0, 0, 0);
+        withWind += renderer_->lastFrame().materials.at(inst.material).wind == Vec4(1, 0, 0, 0);
     EXPECT_EQ(withWind, 1) << "only the windy material's instance carries the wind";
     const double topBefore = meanX(1.8f, 1), rootBefore = meanX(0.1f, 1), stillBefore = meanX(1.8f, 2);
     engine_->Frame(0.7f);
