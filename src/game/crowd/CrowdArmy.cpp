@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "game/crowd/TouchInputHandler.h"
 #include "game/flow/GameManager.h"
@@ -161,15 +162,17 @@ void CrowdArmy::ModifyTroopCount(int val) {
 
 std::vector<Stickman*> CrowdArmy::Soldiers() const {
     std::vector<Stickman*> out;
-    auto take = [&out](Stickman* s) {
-        if (s && !s->isDead && !s->gameObject()->isDestroyed() &&
-            std::find(out.begin(), out.end(), s) == out.end())
-            out.push_back(s);
-    };
+    auto alive = [](const Stickman* s) { return s && !s->isDead && !s->gameObject()->isDestroyed(); };
+    // Children are distinct objects; only the copies can repeat a child or one another. A set
+    // keeps the whole list linear in the size of the army, which is asked for every frame.
     if (PlayerController* pc = controller.get())
         if (Transform* parent = pc->armyParent.get())
-            for (Transform* child : parent->children()) take(child->gameObject()->GetComponent<Stickman>());
-    for (const Ref<Stickman>& r : copies) take(r.get());
+            for (Transform* child : parent->children())
+                if (Stickman* s = child->gameObject()->GetComponent<Stickman>(); alive(s)) out.push_back(s);
+    if (copies.empty()) return out;
+    std::unordered_set<const Stickman*> listed(out.begin(), out.end());
+    for (const Ref<Stickman>& r : copies)
+        if (Stickman* s = r.get(); alive(s) && listed.insert(s).second) out.push_back(s);
     return out;
 }
 

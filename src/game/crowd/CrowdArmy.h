@@ -43,11 +43,11 @@ public:
     /// Builds the starting soldiers around the crowd's position (once).
     void GenerateArmy();
     void ModifyTroopCount(int val);
+    /// The soldiers now, each once: those under the crowd's parent, then copies not yet joined.
+    std::vector<Stickman*> Soldiers() const;
 
 private:
     void EnterFight(int playerFakes);
-    /// The soldiers now: those under the crowd's parent, then copies not yet joined.
-    std::vector<Stickman*> Soldiers() const;
 
     bool isGenerated = false;
     std::vector<Ref<Stickman>> copies;

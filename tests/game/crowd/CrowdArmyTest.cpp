@@ -53,6 +53,9 @@ TEST(CrowdArmy, CountsTheBlockAndEveryCopy) {
     EXPECT_EQ(c.crowd->currentArmyCount, 8);  // two sources this frame
     ASSERT_TRUE(c.w.RunUntil([&] { return c.Soldiers().size() == 12; }, 60));
     EXPECT_EQ(c.crowd->currentArmyCount, 12);
+    // The joined copies are children and copies at once: the army lists each soldier once, in
+    // child order.
+    EXPECT_EQ(c.crowd->Soldiers(), c.Soldiers());
 }
 
 TEST(CrowdArmy, SwipesMoveTheCrowdOnlyInPlay) {
