@@ -22,10 +22,15 @@ public:
 
     /// A block; the most recently freed first, else the next one in address order.
     void* Alloc() {
-        if (!free_) Grow();
-        Node* n = free_;
-        free_ = n->next;
-        return n;
+        if (free_) {
+            Node* n = free_;
+            free_ = n->next;
+            return n;
+        }
+        if (next_ == end_) Grow();
+        void* p = next_;
+        next_ += blockSize_;
+        return p;
     }
     /// Gives a block from Alloc back to this pool.
     void Free(void* p) {
@@ -48,14 +53,18 @@ private:
         chunkBlocks_ = chunkBlocks_ < kMaxChunkBlocks ? chunkBlocks_ * 2 : chunkBlocks_;
         char* chunk = static_cast<char*>(::operator new(blockSize_* count, std::align_val_t(align_)));
         chunks_.push_back(chunk);
-        // Threaded backwards so they are handed out in address order.
-        for (size_t i = count; i-- > 0;) Free(chunk + i * blockSize_);
+        // Carved as handed out, not threaded onto the free list up front: the pages of a chunk's
+        // unused tail (up to thousands of blocks) are then never touched and never resident.
+        next_ = chunk;
+        end_ = chunk + blockSize_ * count;
     }
     static constexpr size_t kMaxChunkBlocks = 4096;
     size_t blockSize_;
     size_t align_;
     size_t chunkBlocks_ = 64;
     Node* free_ = nullptr;
+    char* next_ = nullptr;  // the newest chunk's first block never handed out
+    char* end_ = nullptr;
     std::vector<void*> chunks_;
 };
 
