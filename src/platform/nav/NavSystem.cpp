@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/Assert.h"
@@ -158,17 +159,46 @@ bool NavSystem::isBaked() const {
     return impl_->baked;
 }
 
-std::optional<NavMeshHit> NavSystem::SamplePosition(Vec3 point, float maxDistance) {
+// Detour's nearest-polygon search tests every polygon whose bounds meet the query box, which for
+// a large limit is the whole level. Boxes growing from the point give the same answer sooner: a
+// polygon outside a box of half-extent h lies at least h away, so Detour scores it at no less
+// than (h - climb)^2 (a point over a polygon scores its height above it less the climb). Once the
+// best hit in the box is clearly closer than that, nothing outside can beat or tie it, and the
+// polygons inside are visited in the same order as by the full query, so ties break the same way.
+NavSystem::NearestPolygon NavSystem::FindNearestPolygon(Vec3 point, float maxDistance, bool exhaustive) {
     impl_->Rebuild();
-    if (!impl_->query || !(maxDistance >= 0.f)) return std::nullopt;
-    const Vec3 ext(maxDistance);
+    NearestPolygon out;
+    if (!impl_->query || !(maxDistance >= 0.f)) return out;
     dtPolyRef ref = 0;
     float nearest[3];
-    impl_->query->findNearestPoly(F(point), F(ext), &impl_->filter, &ref, nearest);
-    if (!ref) return std::nullopt;
-    const float d = glm::distance(point, V(nearest));
+    const bool finite = std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) &&
+                        std::isfinite(maxDistance);
+    if (finite && !exhaustive) {
+        // Covers rounding in Detour's box bounds and in the distance compared here.
+        constexpr float kMargin = 0.01f;
+        for (float h = 1.f; h < maxDistance; h *= 4.f) {
+            const float bound = h - impl_->maxClimb - kMargin;
+            if (bound <= 0.f) continue;
+            const Vec3 ext(h);
+            impl_->query->findNearestPoly(F(point), F(ext), &impl_->filter, &ref, nearest);
+            if (ref && glm::distance(point, V(nearest)) < bound) break;
+            ref = 0;
+        }
+    }
+    if (!ref) {
+        const Vec3 ext(maxDistance);
+        impl_->query->findNearestPoly(F(point), F(ext), &impl_->filter, &ref, nearest);
+    }
+    if (ref) out = {ref, V(nearest)};
+    return out;
+}
+
+std::optional<NavMeshHit> NavSystem::SamplePosition(Vec3 point, float maxDistance) {
+    const NearestPolygon n = FindNearestPolygon(point, maxDistance);
+    if (!n.polygon) return std::nullopt;
+    const float d = glm::distance(point, n.point);
     if (d > maxDistance) return std::nullopt;
-    return NavMeshHit{V(nearest), d};
+    return NavMeshHit{n.point, d};
 }
 
 void NavSystem::Update(float dt) {

@@ -12,6 +12,7 @@
 // steps the crowd by Time::deltaTime and writes the agents' transforms, so the next physics step
 // sees them. Queries made between frames rebuild changed tiles first, so they never see a stale mesh.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,14 @@ public:
     // --- Queries ----------------------------------------------------------------------------
     /// Nearest mesh point within `maxDistance` (straight-line) of `point`, or none.
     std::optional<NavMeshHit> SamplePosition(Vec3 point, float maxDistance);
+    /// The polygon (0 when none) and point Detour calls nearest for a box reaching `maxDistance`
+    /// on every side of `point`. `exhaustive` tests every polygon in that box in one query; the
+    /// default grows smaller boxes first and must give the same answer.
+    struct NearestPolygon {
+        uint64_t polygon = 0;
+        Vec3 point{0};
+    };
+    NearestPolygon FindNearestPolygon(Vec3 point, float maxDistance, bool exhaustive = false);
 
     // --- Frame ------------------------------------------------------------------------------
     /// One navigation step of `dt` seconds; the frame hook calls it with Time::deltaTime.

@@ -138,6 +138,7 @@ struct NavSystem::Impl {
 
     NavStats stats;
     int polygons = 0, tileCount = 0;
+    float maxClimb = 0.f;  // the largest climb height of any tile, for bounding sample searches
     bool warnedFull = false;
 
     // Sources and tiles (NavTiles.cpp).

@@ -139,6 +139,7 @@ void NavSystem::Impl::BuildTile(int tx, int tz) {
 void NavSystem::Impl::CountPolygons() {
     polygons = 0;
     tileCount = 0;
+    maxClimb = 0.f;
     if (!mesh) return;
     const dtNavMesh* m = mesh.get();
     for (int i = 0; i < m->getMaxTiles(); ++i) {
@@ -146,6 +147,7 @@ void NavSystem::Impl::CountPolygons() {
         if (!t || !t->header) continue;
         ++tileCount;
         polygons += t->header->polyCount;
+        maxClimb = std::max(maxClimb, t->header->walkableClimb);
     }
 }
 

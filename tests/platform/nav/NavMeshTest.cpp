@@ -1,6 +1,7 @@
 // Bake from boxes and polygons, sampling, patching after removed tiles, stats and debug draw.
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "NavFixture.h"
@@ -43,6 +44,67 @@ TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointWithinTheLimit) {
         EXPECT_NEAR(hit->position.z, c.expected.z, 0.15f);
         EXPECT_NEAR(hit->distance, glm::distance(c.point, hit->position), 1e-4f);
         EXPECT_LE(hit->distance, c.maxDistance);
+    }
+}
+
+// The quick nearest-polygon search must pick exactly what one query over the whole reach picks:
+// the same polygon and the same point to the bit, ties included.
+TEST_F(NavMeshTest, NearestPolygonSearchAgreesWithTheFullQuery) {
+    for (float climb : {0.4f, 3.f}) {  // a climb above the first box's reach skips that box
+        SCOPED_TRACE(climb);
+        TearDown();
+        SetUp();
+        NavMeshBuildSettings s = nav->buildSettings();
+        s.agentClimb = climb;
+        nav->SetBuildSettings(s);
+        Floor(0, 0, 24, 10);
+        // A ramp rising over the floor, which stays walkable where the clearance allows.
+        nav->AddPolygon({{10, 0, 2}, {10, 0, 8}, {22, 6, 8}, {22, 6, 2}});
+        Floor(44, 0, 54, 10);  // an island as far from x = 34 as the first floor is
+        ASSERT_TRUE(nav->Bake());
+        struct Case {
+            const char* name;
+            Vec3 point;
+            float maxDistance;
+            bool found;
+        };
+        const Case cases[] = {
+            {"on the floor", {5, 0, 5}, 100.f, true},
+            {"on the ramp", {16, 3, 5}, 100.f, true},
+            {"between the ramp and the floor under it", {20, 2.5f, 5}, 100.f, true},
+            {"just above the floor under the ramp", {20, 0.3f, 5}, 100.f, true},
+            {"high over the ramp", {18, 30, 5}, 100.f, true},
+            {"halfway between the floors", {34, 0, 5}, 100.f, true},
+            {"beyond every box", {300, 0, 5}, 1000.f, true},
+            {"below everything", {5, -150, 5}, 1000.f, true},
+            {"a miss", {300, 0, 5}, 100.f, false},
+            {"a limit below the first box", {5, 0.2f, 5}, 0.5f, true},
+            {"a zero limit on the floor", {5, 0, 5}, 0.f, true},
+            {"a zero limit off the mesh", {30, 0, 5}, 0.f, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto quick = nav->FindNearestPolygon(c.point, c.maxDistance);
+            const auto full = nav->FindNearestPolygon(c.point, c.maxDistance, /*exhaustive=*/true);
+            EXPECT_EQ(quick.polygon != 0, c.found);
+            EXPECT_EQ(quick.polygon, full.polygon);
+            EXPECT_EQ(std::memcmp(&quick.point, &full.point, sizeof(Vec3)), 0);
+        }
+        // And across the level, at heights over, between and under the surfaces.
+        int differing = 0, total = 0;
+        for (float x = -6.f; x < 62.f; x += 1.37f)
+            for (float y : {-3.f, 0.f, 0.35f, 1.9f, 4.2f, 9.f})
+                for (float z = -4.f; z < 15.f; z += 2.3f)
+                    for (float d : {0.7f, 5.f, 100.f}) {
+                        const Vec3 p(x, y, z);
+                        const auto quick = nav->FindNearestPolygon(p, d);
+                        const auto full = nav->FindNearestPolygon(p, d, true);
+                        ++total;
+                        if (quick.polygon != full.polygon ||
+                            std::memcmp(&quick.point, &full.point, sizeof(Vec3)))
+                            ++differing;
+                    }
+        EXPECT_EQ(differing, 0) << "of " << total;
     }
 }
 
