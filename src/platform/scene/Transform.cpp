@@ -137,6 +137,10 @@ void Transform::MarkDirty() {
         const ListenerRecord& r = ListenerRecords()[listenerRecord_];
         r.listener->OnTransformChanged(r.cookie);
     }
+    // Children are only visited when one may be clean: a child's read flags its parent, and
+    // every child of a dirty node is dirty, so most changes during a frame touch no child.
+    if (!hasCleanChild_) return;
+    hasCleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -181,6 +185,7 @@ void Transform::UpdateWorld() const {
     worldMatrix_ = parent_ ? parent_->worldMatrix_ * math::TRS(localPosition_, localRotation_, localScale_)
                            : math::TRS(localPosition_, localRotation_, localScale_);
     dirty_ = false;
+    if (parent_) parent_->hasCleanChild_ = true;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
