@@ -182,7 +182,9 @@ void PhysicsWorld::Step(float dt) {
     m.Integrate(dt);
     m.world.stepSimulation(dt, 0, dt);
     m.WriteBack();
-    m.FullSync();
+    // No game code ran since the first sync, so every layer is filed as it is: pose what the
+    // bodies moved.
+    m.SyncForQuery();
     m.FindTriggerPairs(this);
     m.FindContacts(this);
     auto t1 = std::chrono::steady_clock::now();
