@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Assert.h"
+#include "platform/core/FreeList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -160,14 +161,7 @@ void Transform::SetListener(TransformListener* listener, uint32_t cookie) {
         return;
     }
     if (!listenerRecord_) {
-        std::vector<uint32_t>& free = FreeListenerRecords();
-        if (!free.empty()) {
-            listenerRecord_ = free.back();
-            free.pop_back();
-        } else {
-            listenerRecord_ = static_cast<uint32_t>(records.size());
-            records.emplace_back();
-        }
+        listenerRecord_ = TakeFreeIndex(records, FreeListenerRecords());
     }
     records[listenerRecord_] = {listener, cookie};
 }
