@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/core/Assert.h"
+#include "platform/core/FreeList.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -202,14 +203,7 @@ void Engine::RegisterCallbacks(Component* c) {
     const uint8_t mask = c->FrameCallbacks();
     if (mask == 0) return;
     TT_ASSERT(c->listRecord_ == 0, "a component joins the frame lists once");
-    uint32_t record;
-    if (!freeListRecords_.empty()) {
-        record = freeListRecords_.back();
-        freeListRecords_.pop_back();
-    } else {
-        record = static_cast<uint32_t>(listRecords_.size());
-        listRecords_.emplace_back();
-    }
+    const uint32_t record = TakeFreeIndex(listRecords_, freeListRecords_);
     ListRecord& r = listRecords_[record];
     for (int k = 0; k < 3; ++k) {
         r.slot[k] = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Assert.h"
+#include "platform/core/FreeList.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
@@ -137,6 +138,10 @@ void Transform::MarkDirty() {
         const ListenerRecord& r = ListenerRecords()[listenerRecord_];
         r.listener->OnTransformChanged(r.cookie);
     }
+    // Children are only visited when one may be clean: a child's read flags its parent, and
+    // every child of a dirty node is dirty, so most changes during a frame touch no child.
+    if (!hasCleanChild_) return;
+    hasCleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -156,14 +161,7 @@ void Transform::SetListener(TransformListener* listener, uint32_t cookie) {
         return;
     }
     if (!listenerRecord_) {
-        std::vector<uint32_t>& free = FreeListenerRecords();
-        if (!free.empty()) {
-            listenerRecord_ = free.back();
-            free.pop_back();
-        } else {
-            listenerRecord_ = static_cast<uint32_t>(records.size());
-            records.emplace_back();
-        }
+        listenerRecord_ = TakeFreeIndex(records, FreeListenerRecords());
     }
     records[listenerRecord_] = {listener, cookie};
 }
@@ -181,6 +179,7 @@ void Transform::UpdateWorld() const {
     worldMatrix_ = parent_ ? parent_->worldMatrix_ * math::TRS(localPosition_, localRotation_, localScale_)
                            : math::TRS(localPosition_, localRotation_, localScale_);
     dirty_ = false;
+    if (parent_) parent_->hasCleanChild_ = true;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

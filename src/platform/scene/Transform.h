@@ -114,6 +114,7 @@ private:
     // is many transforms. The flag sits next to the local values, so that an animator setting a
     // bone of a pose already marked touches one cache line, not two.
     mutable bool dirty_ = true;
+    mutable bool hasCleanChild_ = false;  // a child was read since this node last marked them
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localPosition_{0};
     Vec3 localScale_{1};

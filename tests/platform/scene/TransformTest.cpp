@@ -150,6 +150,39 @@ TEST_F(TransformTest, ListenersOfManyTransformsKeepTheirOwnCookiesThroughRemoval
     EXPECT_EQ(second.heard, std::vector<uint32_t>{99});
 }
 
+TEST_F(TransformTest, AChangeReachesEveryDescendantReadSinceTheLastChange) {
+    Transform* p = GameObject::Create("p")->transform();
+    Transform* c = GameObject::Create("c", p)->transform();
+    Transform* g = GameObject::Create("g", c)->transform();
+    Transform* s = GameObject::Create("s", p)->transform();
+    RecordingListener heard;
+    c->SetListener(&heard, 1);
+    g->SetListener(&heard, 2);
+    s->SetListener(&heard, 3);
+    struct Step {
+        std::vector<Transform*> read;
+        Transform* changed;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<Step> steps = {
+        {{g}, p, {1, 2}},     // s was never read
+        {{c}, c, {1}},        // g was not read since the last change
+        {{c}, p, {1}},        // a read of the parent alone does not reach the child
+        {{g}, p, {1, 2}},     // a read through the chain does
+        {{s}, p, {3}},        // c and g are still dirty from the change before
+        {{g, s}, c, {1, 2}},  // the sibling is not under the change
+        {{}, g, {}},          // nothing was read since
+    };
+    float x = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        for (Transform* t : steps[i].read) (void)t->position();
+        heard.heard.clear();
+        steps[i].changed->SetLocalPosition({x += 1, 0, 0});
+        EXPECT_EQ(heard.heard, steps[i].expected) << "step " << i;
+    }
+    ExpectNear(g->position(), p->localPosition() + c->localPosition() + g->localPosition());
+}
+
 TEST_F(TransformTest, VersionMovesWithEveryPoseChangeSinceItWasRead) {
     Transform* p = GameObject::Create("p")->transform();
     Transform* c = GameObject::Create("c", p)->transform();
