@@ -3,10 +3,14 @@
 //   fresh: a new system bakes it (every tile through Recast).
 //   again: the same system bakes it again, as when the level is loaded again (tiles reused).
 //   Time is one bake; tiles: the tiles it built, reused: those of them that skipped Recast.
+// And the nearest-point search fighters make on that mesh (limit 100, from points on and just
+// off the arena floor), by growing boxes and, for reference, by one query over the whole reach.
+//   Time is one search.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/nav/NavSystem.h"
 #include "platform/scene/Engine.h"
@@ -58,5 +62,26 @@ void BM_BakeLevelEnd(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BakeLevelEnd)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SampleNearestInArena(benchmark::State& state) {
+    const bool exhaustive = state.range(0) != 0;
+    Engine engine;
+    std::unique_ptr<NavSystem> nav = NavSystem::Install(engine);
+    AddLevelEnd(*nav);
+    if (!nav->Bake()) {
+        state.SkipWithError("bake failed");
+        return;
+    }
+    std::vector<Vec3> points;
+    for (int i = 0; i < 64; ++i)
+        points.emplace_back(-6.5f + 0.21f * static_cast<float>(i), 0.05f * static_cast<float>(i % 5),
+                            79.f + 0.23f * static_cast<float>(i));
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nav->FindNearestPolygon(points[i], 100.f, exhaustive));
+        i = (i + 1) % points.size();
+    }
+}
+BENCHMARK(BM_SampleNearestInArena)->ArgName("exhaustive")->Arg(0)->Arg(1);
 
 }  // namespace
