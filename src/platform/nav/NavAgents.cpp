@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/FreeList.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 
@@ -39,14 +40,7 @@ dtCrowdAgentParams NavSystem::Impl::ParamsOf(const NavMeshAgent& c) const {
 }
 
 int NavSystem::Impl::Register(NavMeshAgent& c) {
-    int slot;
-    if (!freeAgents.empty()) {
-        slot = freeAgents.back();
-        freeAgents.pop_back();
-    } else {
-        slot = static_cast<int>(agents.size());
-        agents.emplace_back();
-    }
+    const int slot = TakeFreeIndex(agents, freeAgents);
     const uint32_t serial = agents[static_cast<size_t>(slot)].serial + 1;
     agents[static_cast<size_t>(slot)] = Agent{};
     Agent& a = agents[static_cast<size_t>(slot)];
