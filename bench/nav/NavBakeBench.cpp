@@ -30,15 +30,20 @@ void AddLevelEnd(NavSystem& nav) {
                    Quat(1, 0, 0, 0), false);
 }
 
+/// A nav system holding the level end, baked; null (and the benchmark skipped) when the bake fails.
+std::unique_ptr<NavSystem> BakedLevelEnd(Engine& engine, benchmark::State& state) {
+    std::unique_ptr<NavSystem> nav = NavSystem::Install(engine);
+    AddLevelEnd(*nav);
+    if (nav->Bake()) return nav;
+    state.SkipWithError("bake failed");
+    return nullptr;
+}
+
 void BM_BakeLevelEnd(benchmark::State& state) {
     const bool again = state.range(0) != 0;
     Engine engine;
-    std::unique_ptr<NavSystem> nav = NavSystem::Install(engine);
-    AddLevelEnd(*nav);
-    if (!nav->Bake()) {
-        state.SkipWithError("bake failed");
-        return;
-    }
+    std::unique_ptr<NavSystem> nav = BakedLevelEnd(engine, state);
+    if (!nav) return;
     int tiles = 0, reused = 0;
     for (auto _ : state) {
         if (!again) {
@@ -66,12 +71,8 @@ BENCHMARK(BM_BakeLevelEnd)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kM
 void BM_SampleNearestInArena(benchmark::State& state) {
     const bool exhaustive = state.range(0) != 0;
     Engine engine;
-    std::unique_ptr<NavSystem> nav = NavSystem::Install(engine);
-    AddLevelEnd(*nav);
-    if (!nav->Bake()) {
-        state.SkipWithError("bake failed");
-        return;
-    }
+    std::unique_ptr<NavSystem> nav = BakedLevelEnd(engine, state);
+    if (!nav) return;
     std::vector<Vec3> points;
     for (int i = 0; i < 64; ++i)
         points.emplace_back(-6.5f + 0.21f * static_cast<float>(i), 0.05f * static_cast<float>(i % 5),
